@@ -1,0 +1,225 @@
+// The component model: components owned by the window, controls placed in
+// parents, windowed controls with tab lists, and the window itself.
+#pragma once
+
+#include "description.h"
+#include "font.h"
+#include "registry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace panel {
+
+class Control;
+class WinControl;
+class Form;
+
+// What changed on a control, for the platform layer that shows it.
+enum class Aspect { Bounds, Text, Font, Color, Enabled, Visible, Look, Picture };
+
+// The platform's side of a control: told when something it shows changed.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void changed(Aspect aspect) = 0;
+};
+
+class Component {
+public:
+    explicit Component(Form* owner) : owner_(owner) {}
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    const KindInfo& kind() const { return *kind_; }
+    const std::string& name() const { return name_; }
+    // The name in failure texts: the kind's when the component has none.
+    const std::string& displayName() const { return name_.empty() ? kind_->name : name_; }
+    Form* owner() const { return owner_; }
+
+    bool loading() const { return loading_; }
+    bool initializing() const { return initializing_; }
+    void setLoading(bool on) { loading_ = on; }
+
+    // Gives every property of the kind its default.
+    void initialize(const KindInfo& kind);
+    // End of loading, once the whole description has been read.
+    virtual void loaded() {}
+    // The platform has made the component's window, still hidden.
+    virtual void windowMade() {}
+
+    SourcePlace place;
+
+private:
+    friend class Form;
+    const KindInfo* kind_ = nullptr;
+    Form* owner_;
+    std::string name_;
+    bool loading_ = false;
+    bool initializing_ = false;
+};
+
+// Which of Left, Top, Width, Height and the font height a description
+// stored; scaling at load touches only those.
+struct StoredFlags {
+    bool left = false, top = false, width = false, height = false, fontHeight = false;
+};
+
+class Control : public Component {
+public:
+    using Component::Component;
+    ~Control() override;
+
+    virtual bool windowed() const { return false; }
+    WinControl* parent() const { return parent_; }
+    void setParent(WinControl* parent);
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    virtual void setBounds(int left, int top, int width, int height);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool v);
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(const std::string& v);
+
+    const Font& font() const { return font_; }
+    void setFontName(const std::string& v);
+    int fontHeight() const { return font_.height; }
+    void setFontHeight(int v);
+    Color fontColor() const { return font_.color; }
+    void setFontColor(Color v);
+    int fontCharset() const { return font_.charset; }
+    void setFontCharset(int v);
+    int fontStyle() const { return font_.style; }
+    void setFontStyle(int v);
+    const std::string& fontName() const { return font_.name; }
+    bool parentFont() const { return parentFont_; }
+    void setParentFont(bool v);
+
+    Color color() const { return color_; }
+    void setColor(Color v);
+    bool parentColor() const { return parentColor_; }
+    void setParentColor(bool v);
+
+    StoredFlags& stored() { return stored_; }
+    const StoredFlags& stored() const { return stored_; }
+
+    // Copies the inherited groups from the parent while their flags say so.
+    virtual void inheritFromParent();
+    // Replaces the whole font (scaling, inheritance) without touching ParentFont.
+    void assignFont(const Font& f);
+
+    // Rescales the stored geometry and own font by m/d (scaling at load).
+    virtual void scale(int m, int d, int screenPpi);
+
+    // Whether painting this drawn control covers its bounds completely.
+    virtual bool opaque() const { return false; }
+
+    Peer* peer() const { return peer_; }
+    void setPeer(Peer* p) { peer_ = p; }
+
+protected:
+    void notify(Aspect a) const
+    {
+        if (peer_)
+            peer_->changed(a);
+    }
+    virtual void fontChanged();
+    virtual void captionChanged() { notify(Aspect::Text); }
+    void changeFont(const Font& f, bool clearsFlag);
+
+private:
+    friend class WinControl;
+    WinControl* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true, enabled_ = true;
+    std::string caption_;
+    Font font_;
+    bool parentFont_ = true;
+    Color color_ = colors::clWindow;
+    bool parentColor_ = true;
+    StoredFlags stored_;
+    Peer* peer_ = nullptr;
+};
+
+class WinControl : public Control {
+public:
+    using Control::Control;
+    ~WinControl() override;
+
+    bool windowed() const override { return true; }
+
+    // Children in description order, and the windowed ones in tab order.
+    const std::vector<Control*>& controls() const { return controls_; }
+    const std::vector<WinControl*>& tabList() const { return tabList_; }
+
+    int tabOrder() const;
+    void setTabOrder(int v);
+    bool tabStop() const { return tabStop_; }
+    void setTabStop(bool v) { tabStop_ = v; }
+    bool ctl3D() const { return ctl3D_; }
+    void setCtl3D(bool v);
+    bool parentCtl3D() const { return parentCtl3D_; }
+    void setParentCtl3D(bool v);
+
+    // The TabOrder a description stored, applied once the siblings are read.
+    bool hasStoredTabOrder() const { return storedTabOrder_.has_value(); }
+    std::int64_t storedTabOrder() const { return *storedTabOrder_; }
+    // Applies the stored TabOrder values of the windowed children.
+    void applyStoredTabOrders();
+
+    // Whether a press or a key may give this control the focus: it and every
+    // parent up to the window are visible and enabled.
+    bool canFocus() const;
+    // Whether the kind can hold the focus at all (a label cannot).
+    virtual bool focusable() const { return true; }
+
+    void inheritFromParent() override;
+    void scale(int m, int d, int screenPpi) override;
+
+protected:
+    friend class Control;
+    void fontChanged() override;
+    void insertControl(Control* c);
+    void removeControl(Control* c);
+    virtual void ctl3DChanged() { notify(Aspect::Look); }
+    void propagateFont();
+    void propagateColor();
+    void propagateCtl3D();
+
+private:
+    std::vector<Control*> controls_;
+    std::vector<WinControl*> tabList_;
+    std::optional<std::int64_t> storedTabOrder_;
+    bool tabStop_ = false;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
+};
+
+// Shared property tables of the control families.
+// Left, Top, Width, Height (with the kind's size), Visible, Enabled.
+std::vector<PropertyInfo> controlProperties(int defaultWidth, int defaultHeight);
+std::vector<PropertyInfo> captionProperty();
+std::vector<PropertyInfo> fontProperties();
+std::vector<PropertyInfo> colorProperties(bool parentColorDefault, Color defaultColor);
+std::vector<PropertyInfo> winControlProperties(bool tabStopDefault);
+std::vector<PropertyInfo> ctl3DProperties();
+
+// The default font height: 8 points on the screen in use.
+int defaultFontHeight(const Component& c);
+
+}  // namespace panel

@@ -1,0 +1,48 @@
+// Failures are exceptions of a named kind with a message text, as the user
+// sees them in the error boxes.
+#pragma once
+
+#include "description.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace panel {
+
+class Failure : public std::runtime_error {
+public:
+    Failure(std::string kind, std::string message, SourcePlace place = {})
+        : std::runtime_error(message), kind_(std::move(kind)), place_(std::move(place)) {}
+
+    const std::string& kind() const { return kind_; }
+    std::string message() const { return what(); }
+    // The node or assignment of the description that failed, when known.
+    const SourcePlace& place() const { return place_; }
+    void setPlace(SourcePlace p) { place_ = std::move(p); }
+
+private:
+    std::string kind_;
+    SourcePlace place_;
+};
+
+// The message texts of the runtime, one place for all of them.
+namespace text {
+inline constexpr const char* resourceNotFound = "Resource %s not found";
+inline constexpr const char* invalidStream = "Invalid stream format";
+inline constexpr const char* classNotFound = "Class %s not found";
+inline constexpr const char* invalidName = "''%s'' is not a valid component name";
+inline constexpr const char* duplicateName = "A component named %s already exists";
+inline constexpr const char* noProperty = "Property %s does not exist";
+inline constexpr const char* invalidPath = "Invalid property path";
+inline constexpr const char* invalidValue = "Invalid property value";
+inline constexpr const char* readOnly = "Property is read-only";
+inline constexpr const char* errorReading = "Error reading %s%s%s: %s";
+inline constexpr const char* jpegError = "JPEG error #%d";
+inline constexpr const char* noTimers = "Not enough timers available";
+inline constexpr const char* outOfMemory = "Out of memory";
+}  // namespace text
+
+// Fills each %s / %d of a message template in turn.
+std::string format(const char* tmpl, std::initializer_list<std::string> args);
+
+}  // namespace panel

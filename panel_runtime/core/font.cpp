@@ -1,0 +1,73 @@
+#include "font.h"
+
+#include <vector>
+
+namespace panel {
+
+std::string stripAccelerators(std::string_view caption, int* underlined)
+{
+    std::string out;
+    out.reserve(caption.size());
+    if (underlined)
+        *underlined = -1;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            out += caption[i];
+            continue;
+        }
+        if (i + 1 >= caption.size())
+            break;  // a trailing ampersand marks nothing and is not shown
+        ++i;
+        if (caption[i] != '&' && underlined)
+            *underlined = static_cast<int>(out.size());
+        out += caption[i];
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
+{
+    const int tab = 8 * metrics.averageCharWidth(font);
+    int x = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const auto t = line.find('\t', start);
+        x += metrics.textWidth(font, line.substr(start, t == std::string_view::npos ? t : t - start));
+        if (t == std::string_view::npos)
+            return x;
+        if (tab > 0)
+            x = (x / tab + 1) * tab;
+        start = t + 1;
+    }
+}
+
+Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar)
+{
+    std::string text = (caption.empty() || (showAccelChar && caption == "&")) ? std::string(" ") : std::string(caption);
+    if (showAccelChar)
+        text = stripAccelerators(text);
+    const auto lines = splitLines(text);
+    Size size;
+    for (auto line : lines)
+        size.width = std::max(size.width, expandedWidth(metrics, font, line));
+    size.height = static_cast<int>(lines.size()) * metrics.lineHeight(font);
+    return size;
+}
+
+}  // namespace panel

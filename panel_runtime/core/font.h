@@ -1,0 +1,58 @@
+#pragma once
+
+#include "colors.h"
+
+#include <string>
+#include <string_view>
+
+namespace panel {
+
+enum FontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// The five stored values of a font. A negative height is the em height in
+// pixels, a positive one the height of the character cell.
+struct Font {
+    std::string name = "MS Sans Serif";
+    int height = -11;
+    Color color = colors::clWindowText;
+    int charset = 1;  // DEFAULT_CHARSET
+    int style = 0;
+    bool operator==(const Font&) const = default;
+};
+
+// Text measurement on the screen in use. The platform layer provides it; the
+// loader and the kinds only ask.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    // Height of the text "0", which is the font's line height.
+    virtual int lineHeight(const Font& font) = 0;
+    // Advance width of one line of plain text (no tabs, no ampersands).
+    virtual int textWidth(const Font& font, std::string_view line) = 0;
+    // The font's average character width, which sets the tab stops.
+    virtual int averageCharWidth(const Font& font) = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// Removes the accelerator marks of a caption: "&&" shows one ampersand, and
+// an ampersand before any other character is not shown. Gives the index of
+// the underlined character in the result, or -1.
+std::string stripAccelerators(std::string_view caption, int* underlined = nullptr);
+
+// Size of a caption drawn left-aligned on lines broken only at line breaks,
+// tabs expanded, accelerator marks handled as in drawing. An empty caption,
+// or a lone "&", is measured as one space.
+Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar = true);
+
+// Splits text at "\r\n", "\n" and "\r".
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// Width of one line with its tabs expanded to every eighth average character.
+int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
+
+}  // namespace panel

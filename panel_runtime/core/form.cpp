@@ -1,0 +1,115 @@
+#include "form.h"
+
+#include "failure.h"
+#include "muldiv.h"
+
+#include <cctype>
+
+namespace panel {
+
+namespace {
+std::string folded(std::string_view name)
+{
+    std::string s(name);
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+bool isValidIdentifier(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    auto ok = [](char c, bool first) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalpha(u) || c == '_' || (!first && std::isdigit(u));
+    };
+    if (!ok(name[0], true))
+        return false;
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (!ok(name[i], false))
+            return false;
+    return true;
+}
+
+Form::Form(Form*, Screen screen) : WinControl(this), screen_(screen), pixelsPerInch_(screen.pixelsPerInch) {}
+
+Form::~Form()
+{
+    // Components go in reverse order of creation, so children before parents.
+    while (!components_.empty())
+        components_.pop_back();
+}
+
+Component* Form::adopt(std::unique_ptr<Component> c)
+{
+    components_.push_back(std::move(c));
+    return components_.back().get();
+}
+
+Component* Form::findComponent(std::string_view name) const
+{
+    auto it = names_.find(folded(name));
+    return it == names_.end() ? nullptr : it->second;
+}
+
+void Form::nameComponent(Component& c, const std::string& name)
+{
+    // A component may stay unnamed; any other name must be an identifier.
+    if (!name.empty() && !isValidIdentifier(name))
+        throw Failure("EComponentError", format(text::invalidName, {name}));
+    if (!name.empty()) {
+        auto* other = findComponent(name);
+        if (other && other != &c)
+            throw Failure("EComponentError", format(text::duplicateName, {name}));
+    }
+    if (!c.name_.empty())
+        names_.erase(folded(c.name_));
+    c.name_ = name;
+    if (!name.empty())
+        names_[folded(name)] = &c;
+}
+
+void Form::forget(Component* c)
+{
+    if (c->name_.empty())
+        return;
+    auto it = names_.find(folded(c->name_));
+    if (it != names_.end() && it->second == c)
+        names_.erase(it);
+}
+
+void Form::setPixelsPerInch(int v)
+{
+    if (v != pixelsPerInch_ && (v == 0 || v >= 36) && (!loading() || pixelsPerInch_ != 0))
+        pixelsPerInch_ = v;
+}
+
+void Form::setScaled(bool v)
+{
+    if (v == scaled_)
+        return;
+    scaled_ = v;
+    if (!v)
+        pixelsPerInch_ = 0;
+}
+
+void Form::scaleClientSize(int m, int d)
+{
+    if (clientWidthStored_)
+        clientWidth_ = mulDiv(clientWidth_, m, d);
+    if (clientHeightStored_)
+        clientHeight_ = mulDiv(clientHeight_, m, d);
+}
+
+void Form::setWindowState(int v) { windowState_ = v; }
+
+void Form::loaded()
+{
+    if (!activeControlName_.empty())
+        if (auto* w = dynamic_cast<WinControl*>(findComponent(activeControlName_)); w && w != this && w->canFocus())
+            activeControl_ = w;
+}
+
+}  // namespace panel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "../component.h"
+
+#include <functional>
+
+namespace panel {
+
+// The classic push button. A click copies ModalResult to the window and runs
+// the click handler, which no panel binds.
+class Button : public WinControl {
+public:
+    using WinControl::WinControl;
+
+    bool isDefault() const { return default_; }
+    void setDefault(bool v) { default_ = v; notify(Aspect::Look); }
+    bool cancel() const { return cancel_; }
+    void setCancel(bool v) { cancel_ = v; }
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int v) { modalResult_ = v; }
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool v) { wordWrap_ = v; notify(Aspect::Look); }
+
+    void click();
+    std::function<void(Button&)> onClick;
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+    int modalResult_ = 0;
+    bool wordWrap_ = false;
+};
+
+}  // namespace panel

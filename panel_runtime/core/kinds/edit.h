@@ -1,0 +1,55 @@
+#pragma once
+
+#include "../component.h"
+
+namespace panel {
+
+enum EditBorderStyle { bsNoBorder, bsSingleBorder };
+enum CharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// A single-line edit box. With AutoSize and a single border its height
+// follows its font: line height plus 8 with a 3-D edge, plus 6 without.
+class Edit : public WinControl {
+public:
+    using WinControl::WinControl;
+
+    const std::string& text() const { return caption(); }
+    void setText(const std::string& v) { setCaption(v); }
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool v) { readOnly_ = v; notify(Aspect::Look); }
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int v);
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int v) { maxLength_ = v; }
+    int passwordChar() const { return passwordChar_; }
+    void setPasswordChar(int v) { passwordChar_ = v; notify(Aspect::Look); }
+    int charCase() const { return charCase_; }
+    void setCharCase(int v) { charCase_ = v; }
+    bool autoSelect() const { return autoSelect_; }
+    void setAutoSelect(bool v) { autoSelect_ = v; }
+    bool hideSelection() const { return hideSelection_; }
+    void setHideSelection(bool v) { hideSelection_ = v; }
+
+    // The height rule.
+    void adjustHeight();
+    void windowMade() override { adjustHeight(); }
+    void scale(int m, int d, int screenPpi) override;
+
+protected:
+    void fontChanged() override;
+    void ctl3DChanged() override;
+
+private:
+    bool readOnly_ = false;
+    bool autoSize_ = true;
+    int borderStyle_ = bsSingleBorder;
+    int maxLength_ = 0;
+    int passwordChar_ = 0;
+    int charCase_ = ecNormal;
+    bool autoSelect_ = true;
+    bool hideSelection_ = true;
+};
+
+}  // namespace panel

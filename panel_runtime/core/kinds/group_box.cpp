@@ -1,0 +1,24 @@
+#include "group_box.h"
+
+#include "kinds.h"
+
+namespace panel {
+
+const KindInfo& groupBoxKind()
+{
+    static const KindInfo kind = [] {
+        KindInfo k;
+        k.name = "TGroupBox";
+        k.family = Family::Windowed;
+        k.create = [](Form* owner) { return std::make_unique<GroupBox>(owner); };
+        k.properties = join(controlProperties(185, 105), captionProperty());
+        k.properties = join(k.properties, fontProperties());
+        k.properties = join(k.properties, colorProperties(true, colors::clWindow));
+        k.properties = join(k.properties, ctl3DProperties());
+        k.properties = join(k.properties, winControlProperties(false));
+        return k;
+    }();
+    return kind;
+}
+
+}  // namespace panel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "../component.h"
+
+namespace panel {
+
+// A framed group with a caption; the parent of the controls nested in it,
+// which are placed from its outer top-left corner.
+class GroupBox : public WinControl {
+public:
+    using WinControl::WinControl;
+};
+
+}  // namespace panel

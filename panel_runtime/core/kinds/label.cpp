@@ -1,0 +1,67 @@
+#include "label.h"
+
+#include "../form.h"
+#include "kinds.h"
+
+namespace panel {
+
+namespace {
+const EnumType alignmentType("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
+const EnumType layoutType("TTextLayout", {"tlTop", "tlCenter", "tlBottom"});
+}  // namespace
+
+const KindInfo& labelKind()
+{
+    static const KindInfo kind = [] {
+        KindInfo k;
+        k.name = "TLabel";
+        k.family = Family::Drawn;
+        k.create = [](Form* owner) { return std::make_unique<Label>(owner); };
+        k.properties = join(controlProperties(65, 17), captionProperty());
+        k.properties = join(k.properties, fontProperties());
+        k.properties = join(k.properties, colorProperties(true, colors::clWindow));
+        k.properties = join(k.properties, {
+            property("AutoSize", types::boolean, fixed(1), &Label::autoSize, &Label::setAutoSize),
+            property("Alignment", alignmentType, fixed(taLeftJustify), &Label::alignment, &Label::setAlignment),
+            property("Layout", layoutType, fixed(tlTop), &Label::layout, &Label::setLayout),
+            property("WordWrap", types::boolean, fixed(0), &Label::wordWrap, &Label::setWordWrap),
+            property("ShowAccelChar", types::boolean, fixed(1), &Label::showAccelChar, &Label::setShowAccelChar),
+            property("Transparent", types::boolean, fixed(0), &Label::transparent, &Label::setTransparent),
+        });
+        return k;
+    }();
+    return kind;
+}
+
+void Label::setAutoSize(bool v)
+{
+    if (v == autoSize_)
+        return;
+    autoSize_ = v;
+    adjustBounds();
+}
+
+void Label::loaded() { adjustBounds(); }
+
+void Label::adjustBounds()
+{
+    if (!autoSize_ || loading() || initializing() || !owner())
+        return;
+    const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_);
+    const int l = alignment_ == taRightJustify ? left() + width() - s.width : left();
+    setBounds(l, top(), s.width, s.height);
+}
+
+void Label::fontChanged()
+{
+    Control::fontChanged();
+    adjustBounds();
+}
+
+void Label::captionChanged()
+{
+    Control::captionChanged();
+    adjustBounds();
+}
+
+}  // namespace panel

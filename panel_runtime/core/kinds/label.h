@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../component.h"
+
+namespace panel {
+
+enum Alignment { taLeftJustify, taRightJustify, taCenter };
+enum TextLayout { tlTop, tlCenter, tlBottom };
+
+// Text drawn by its parent. With AutoSize it takes the size of its caption
+// at the end of loading and whenever its caption or font changes later.
+class Label : public Control {
+public:
+    using Control::Control;
+
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool v);
+    int alignment() const { return alignment_; }
+    void setAlignment(int v) { alignment_ = v; notify(Aspect::Look); }
+    int layout() const { return layout_; }
+    void setLayout(int v) { layout_ = v; notify(Aspect::Look); }
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool v) { wordWrap_ = v; notify(Aspect::Look); }
+    bool showAccelChar() const { return showAccelChar_; }
+    void setShowAccelChar(bool v) { showAccelChar_ = v; notify(Aspect::Look); }
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool v) { transparent_ = v; notify(Aspect::Look); }
+
+    bool opaque() const override { return !transparent_; }
+    void loaded() override;
+    // Takes the measured size of the caption, keeping Left and Top (the
+    // right edge when right-justified).
+    void adjustBounds();
+
+protected:
+    void fontChanged() override;
+    void captionChanged() override;
+
+private:
+    bool autoSize_ = true;
+    int alignment_ = taLeftJustify;
+    int layout_ = tlTop;
+    bool wordWrap_ = false;
+    bool showAccelChar_ = true;
+    bool transparent_ = false;
+};
+
+}  // namespace panel

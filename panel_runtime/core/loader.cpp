@@ -1,0 +1,173 @@
+#include "loader.h"
+
+#include "failure.h"
+#include "muldiv.h"
+
+namespace panel {
+
+namespace {
+
+[[noreturn]] void readError(const Component& c, const Assignment& a, const std::string& message)
+{
+    throw Failure("EReadError", format(text::errorReading, {c.displayName(), ".", a.path, message}), a.place);
+}
+
+void apply(Component& c, const Assignment& a)
+{
+    const auto lookup = resolvePath(c.kind(), a.path);
+    if (!lookup.property)
+        readError(c, a, lookup.error);
+    const PropertyInfo& p = *lookup.property;
+    if (p.readOnly())
+        readError(c, a, text::readOnly);
+    const auto typed = p.type->read(a.value);
+    if (!typed)
+        readError(c, a, text::invalidValue);
+    try {
+        p.set(c, *typed);
+    } catch (const Failure& f) {
+        // A kind's own fault while taking the value (a damaged picture).
+        readError(c, a, f.message());
+    } catch (const std::bad_alloc&) {
+        readError(c, a, text::outOfMemory);
+    }
+}
+
+void name(Form& form, Component& c, const Node& node)
+{
+    try {
+        form.nameComponent(c, node.name);
+    } catch (Failure& f) {
+        f.setPlace(node.place);
+        throw;
+    }
+}
+
+bool acceptsControls(const Component* c)
+{
+    return c->kind().family == Family::Form || c->kind().name == "TGroupBox";
+}
+
+class Builder {
+public:
+    explicit Builder(Screen screen) : screen_(screen) {}
+
+    std::unique_ptr<Form> build(const Node& root)
+    {
+        const KindInfo* kind = findKind(root.kind);
+        if (!kind)
+            throw Failure("EClassNotFound", format(text::classNotFound, {root.kind}), root.place);
+        if (kind->family != Family::Form)
+            throw Failure("EReadError", text::invalidStream, root.place);
+
+        auto form = std::make_unique<Form>(nullptr, screen_);
+        form->initialize(*kind);
+        form->place = root.place;
+        form->setTextHeight(0);
+        name(*form, *form, root);
+        form->setLoading(true);
+        for (const auto& a : root.assignments)
+            apply(*form, a);
+
+        readChildren(*form, root);
+        form->applyStoredTabOrders();
+        scaleToScreen(*form);
+
+        // End of loading: the root first, then the others as their reading
+        // finished, so a group box after its children.
+        form->setLoading(false);
+        form->loaded();
+        for (auto* c : finished_) {
+            c->setLoading(false);
+            c->loaded();
+        }
+        return form;
+    }
+
+private:
+    struct Frame {
+        const Node* node;
+        Component* component;
+        std::size_t next;
+    };
+
+    // Depth first without recursion: no depth of input can exhaust the stack.
+    void readChildren(Form& form, const Node& root)
+    {
+        std::vector<Frame> stack{{&root, &form, 0}};
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next < top.node->children.size()) {
+                const Node& child = top.node->children[top.next++];
+                Component* parent = top.component;
+                Component* c = create(form, child, parent);
+                stack.push_back({&child, c, 0});
+                continue;
+            }
+            Component* c = top.component;
+            stack.pop_back();
+            if (c == &form)
+                continue;
+            if (auto* control = dynamic_cast<Control*>(c))
+                control->inheritFromParent();
+            if (auto* w = dynamic_cast<WinControl*>(c))
+                w->applyStoredTabOrders();
+            finished_.push_back(c);
+        }
+    }
+
+    Component* create(Form& form, const Node& node, Component* parent)
+    {
+        const KindInfo* kind = findKind(node.kind);
+        if (!kind)
+            throw Failure("EClassNotFound", format(text::classNotFound, {node.kind}), node.place);
+        if (kind->family == Family::Form)
+            throw Failure("EReadError", text::invalidStream, node.place);
+        const bool visual = kind->family != Family::NonVisual;
+        if (visual && !acceptsControls(parent))
+            throw Failure("EReadError", text::invalidStream, node.place);
+
+        Component* c = form.adopt(kind->make(&form));
+        c->place = node.place;
+        c->setLoading(true);
+        if (visual)
+            static_cast<Control*>(c)->setParent(static_cast<WinControl*>(parent));
+        name(form, *c, node);
+        for (const auto& a : node.assignments)
+            apply(*c, a);
+        return c;
+    }
+
+    Screen screen_;
+    std::vector<Component*> finished_;
+};
+
+}  // namespace
+
+void scaleToScreen(Form& form)
+{
+    const int s = form.screen().pixelsPerInch;
+    const int p = form.pixelsPerInch();
+    const int t = form.textHeight();
+    if (p == 0 || t <= 0)
+        return;
+    if (form.stored().fontHeight && p != s) {
+        Font f = form.font();
+        f.height = mulDiv(f.height, s, p);
+        form.assignFont(f);
+    }
+    form.setPixelsPerInchDirect(s);
+    const int n = form.metrics().lineHeight(form.font());
+    if (n == t)
+        return;
+    for (auto* c : form.controls())
+        c->scale(n, t, s);
+    form.scaleClientSize(n, t);
+}
+
+std::unique_ptr<Form> buildForm(const Node& root, Screen screen)
+{
+    return Builder(screen).build(root);
+}
+
+}  // namespace panel

@@ -1,0 +1,67 @@
+#include "messages.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace panel {
+
+std::string titleFromPath(std::string_view path)
+{
+    path = path.substr(0, 255);
+    // Either separator counts, so a path that came from the other world cuts
+    // the same way.
+    const auto slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    const auto dot = path.find('.');
+    if (dot != std::string_view::npos)
+        path = path.substr(0, dot);
+    std::string title(path);
+    for (std::size_t i = 1; i < title.size(); ++i)
+        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+    return title;
+}
+
+std::string errorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+std::string startupErrorText(std::string_view kind, std::string_view module, std::uintptr_t address,
+                             std::string_view message)
+{
+    char addr[32];
+    std::snprintf(addr, sizeof addr, "%08lX", static_cast<unsigned long>(address & 0xFFFFFFFFu));
+    std::string text = "Exception ";
+    text += kind;
+    text += " in module ";
+    text += module;
+    text += " at ";
+    text += addr;
+    text += ".\r\n";
+    text += message;
+    if (!message.empty() && message.back() != '.')
+        text += '.';
+    text += "\r\n";
+    return text;
+}
+
+std::string runtimeErrorText(int code, std::uintptr_t address)
+{
+    // The template "Runtime error     at 00000000": the number ends in the
+    // seventeenth position and the address in the last one.
+    std::string text = "Runtime error     at 00000000";
+    const std::string number = std::to_string(code);
+    for (std::size_t i = 0; i < number.size() && i < 5; ++i)
+        text[17 - number.size() + i] = number[i];
+    char addr[32];
+    std::snprintf(addr, sizeof addr, "%lX", static_cast<unsigned long>(address & 0xFFFFFFFFu));
+    const std::string a(addr);
+    text.replace(text.size() - a.size(), a.size(), a);
+    return text;
+}
+
+}  // namespace panel

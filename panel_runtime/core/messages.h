@@ -1,0 +1,29 @@
+// Texts of the title and of the failure reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace panel {
+
+// The program's title from the path of its own file: the part after the last
+// path separator, cut at the first ".", lower case from the second character.
+std::string titleFromPath(std::string_view path);
+
+// The error box's text: a "." is added when the message is not empty and its
+// last character's code is above that of ".".
+std::string errorBoxText(std::string_view message);
+
+// The start-up error box's text ("Exception %s in module %s at %p. ...").
+std::string startupErrorText(std::string_view kind, std::string_view module, std::uintptr_t address,
+                             std::string_view message);
+
+inline constexpr const char* startupErrorCaption = "Application Error";
+
+// "Runtime error 217 at 0040A1B2".
+std::string runtimeErrorText(int code, std::uintptr_t address);
+
+inline constexpr const char* runtimeErrorCaption = "Error";
+
+}  // namespace panel

@@ -1,0 +1,103 @@
+#include "navigation.h"
+
+#include <algorithm>
+
+namespace panel {
+
+std::vector<WinControl*> tabSequence(const WinControl& container)
+{
+    std::vector<WinControl*> out;
+    // Explicit stack of (list, index) so deep nesting cannot exhaust the stack.
+    std::vector<std::pair<const std::vector<WinControl*>*, std::size_t>> stack{{&container.tabList(), 0}};
+    while (!stack.empty()) {
+        auto& [list, i] = stack.back();
+        if (i >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        WinControl* w = (*list)[i++];
+        out.push_back(w);
+        if (!w->tabList().empty())
+            stack.push_back({&w->tabList(), 0});
+    }
+    return out;
+}
+
+WinControl* findNextControl(const WinControl& container, const WinControl* current, bool forward,
+                            SearchFilter filter)
+{
+    const auto seq = tabSequence(container);
+    const auto n = static_cast<long>(seq.size());
+    if (n == 0)
+        return nullptr;
+    long start;
+    auto it = current ? std::find(seq.begin(), seq.end(), current) : seq.end();
+    if (it != seq.end())
+        start = it - seq.begin();
+    else
+        start = forward ? n - 1 : 0;
+    long i = start;
+    do {
+        i = forward ? (i + 1) % n : (i - 1 + n) % n;
+        WinControl* w = seq[static_cast<std::size_t>(i)];
+        if (w->canFocus() && (!filter.tabStopsOnly || w->tabStop()) &&
+            (!filter.childrenOnly || w->parent() == &container))
+            return w;
+    } while (i != start);
+    return nullptr;
+}
+
+WinControl* firstFocus(const Form& form)
+{
+    return findNextControl(form, nullptr, true, {.tabStopsOnly = true});
+}
+
+WinControl* navigate(const Form& form, const WinControl* focused, FocusKey key)
+{
+    switch (key) {
+    case FocusKey::Tab:
+    case FocusKey::BackTab:
+        return findNextControl(form, focused == &form ? nullptr : focused, key == FocusKey::Tab,
+                               {.tabStopsOnly = true});
+    default:
+        break;
+    }
+    if (!focused || focused == &form || !focused->parent())
+        return nullptr;
+    const bool forward = key == FocusKey::Right || key == FocusKey::Down;
+    return findNextControl(*focused->parent(), focused, forward, {.childrenOnly = true});
+}
+
+ScrollRange scrollRange(const Form& form)
+{
+    ScrollRange r;
+    for (const auto* c : form.controls()) {
+        if (!c->visible())
+            continue;
+        r.horizontal = std::max(r.horizontal, c->left() + c->width());
+        r.vertical = std::max(r.vertical, c->top() + c->height());
+    }
+    r.horizontal += form.horzScrollBar().margin;
+    r.vertical += form.vertScrollBar().margin;
+    return r;
+}
+
+ScrollBars scrollBarsFor(int clientWidth, int clientHeight, ScrollRange range, int barExtent)
+{
+    ScrollBars b;
+    b.horizontal = clientWidth < range.horizontal;
+    b.vertical = clientHeight < range.vertical;
+    // One bar taking its room can bring in the other.
+    if (b.horizontal && !b.vertical)
+        b.vertical = clientHeight - barExtent < range.vertical;
+    if (b.vertical && !b.horizontal)
+        b.horizontal = clientWidth - barExtent < range.horizontal;
+    return b;
+}
+
+int clampScroll(int position, int range, int client)
+{
+    return std::clamp(position, 0, std::max(0, range - client));
+}
+
+}  // namespace panel

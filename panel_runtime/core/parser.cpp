@@ -1,0 +1,347 @@
+#include "parser.h"
+
+#include "failure.h"
+
+#include <cctype>
+#include <limits>
+
+namespace panel {
+
+bool isPlainAssetName(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name.front() == '.')
+        return false;
+    for (char c : name) {
+        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, const std::string& file, const AssetResolver& assets)
+        : text_(text), file_(file), assets_(assets) {}
+
+    // Nodes nest without recursion, so no depth of input can exhaust the stack.
+    Node parse()
+    {
+        skipBlank();
+        Node root;
+        if (!readNodeHeader(root))
+            fail();
+        std::vector<Node*> open{&root};
+        while (!open.empty()) {
+            skipBlank();
+            if (atEnd())
+                fail();
+            if (peek() == '}') {
+                advance();
+                open.pop_back();
+                continue;
+            }
+            const SourcePlace place = here();
+            std::string first = readPath();
+            if (first.empty())
+                fail();
+            skipBlank();
+            if (peek() == '=') {
+                advance();
+                Assignment a;
+                a.path = std::move(first);
+                a.place = place;
+                a.value = readValue();
+                open.back()->assignments.push_back(std::move(a));
+                continue;
+            }
+            if (first.find('.') != std::string::npos)
+                fail();
+            Node child;
+            child.kind = std::move(first);
+            child.place = place;
+            readNameAndBrace(child);
+            open.back()->children.push_back(std::move(child));
+            open.push_back(&open.back()->children.back());
+        }
+        skipBlank();
+        if (!atEnd())
+            fail();
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail() { throw Failure("EReadError", text::invalidStream, here()); }
+
+    SourcePlace here() const { return {file_, line_, column_}; }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    void advance()
+    {
+        if (text_[pos_] == '\n') {
+            ++line_;
+            column_ = 1;
+        } else {
+            ++column_;
+        }
+        ++pos_;
+    }
+
+    void skipBlank()
+    {
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == '#') {
+                while (!atEnd() && peek() != '\n')
+                    advance();
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                advance();
+            } else {
+                break;
+            }
+        }
+    }
+
+    std::string readIdent()
+    {
+        std::string s;
+        if (!isIdentStart(peek()))
+            return s;
+        while (!atEnd() && isIdentChar(peek())) {
+            s += peek();
+            advance();
+        }
+        return s;
+    }
+
+    // A property path: identifiers joined by dots.
+    std::string readPath()
+    {
+        std::string s = readIdent();
+        while (!s.empty() && peek() == '.') {
+            advance();
+            std::string part = readIdent();
+            if (part.empty())
+                fail();
+            s += '.';
+            s += part;
+        }
+        return s;
+    }
+
+    bool readNodeHeader(Node& node)
+    {
+        node.place = here();
+        node.kind = readIdent();
+        if (node.kind.empty())
+            return false;
+        readNameAndBrace(node);
+        return true;
+    }
+
+    void readNameAndBrace(Node& node)
+    {
+        skipBlank();
+        if (peek() == '"')
+            node.name = readString();
+        else if (isIdentStart(peek()))
+            node.name = readIdent();
+        skipBlank();
+        if (peek() != '{')
+            fail();
+        advance();
+    }
+
+    std::string readString()
+    {
+        advance();  // opening quote
+        std::string s;
+        for (;;) {
+            if (atEnd() || peek() == '\n')
+                fail();
+            char c = peek();
+            advance();
+            if (c == '"')
+                return s;
+            if (c != '\\') {
+                s += c;
+                continue;
+            }
+            if (atEnd())
+                fail();
+            c = peek();
+            advance();
+            switch (c) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'x': {
+                const int hi = hexDigit(peek());
+                if (hi < 0) fail();
+                advance();
+                const int lo = hexDigit(peek());
+                if (lo < 0) fail();
+                advance();
+                s += static_cast<char>(hi * 16 + lo);
+                break;
+            }
+            default: fail();
+            }
+        }
+    }
+
+    std::int64_t readInteger()
+    {
+        bool negative = false;
+        if (peek() == '-') {
+            negative = true;
+            advance();
+        }
+        if (!std::isdigit(static_cast<unsigned char>(peek())))
+            fail();
+        // Accumulate as a negative number so that the most negative value fits.
+        std::int64_t v = 0;
+        constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+        while (std::isdigit(static_cast<unsigned char>(peek()))) {
+            const int d = peek() - '0';
+            if (v < (lowest + d) / 10)
+                fail();
+            v = v * 10 - d;
+            advance();
+        }
+        if (isIdentChar(peek()))
+            fail();
+        if (!negative) {
+            if (v == lowest)
+                fail();
+            v = -v;
+        }
+        return v;
+    }
+
+    SetValue readSet()
+    {
+        advance();  // [
+        SetValue set;
+        skipBlank();
+        if (peek() == ']') {
+            advance();
+            return set;
+        }
+        for (;;) {
+            skipBlank();
+            std::string member = readIdent();
+            if (member.empty())
+                fail();
+            set.members.push_back(std::move(member));
+            skipBlank();
+            if (peek() == ',') {
+                advance();
+                continue;
+            }
+            if (peek() != ']')
+                fail();
+            advance();
+            return set;
+        }
+    }
+
+    Bytes readBytes()
+    {
+        skipBlank();
+        if (peek() != '{')
+            fail();
+        advance();
+        Bytes bytes;
+        for (;;) {
+            skipBlank();
+            if (atEnd())
+                fail();
+            const char c = peek();
+            if (c == '}') {
+                advance();
+                return bytes;
+            }
+            if (c == '"') {
+                const std::string s = readString();
+                bytes.insert(bytes.end(), s.begin(), s.end());
+                continue;
+            }
+            if (c == 'f' && text_.substr(pos_, 4) == "file") {
+                const SourcePlace place = here();
+                if (readIdent() != "file")
+                    fail();
+                skipBlank();
+                if (peek() != '"')
+                    fail();
+                const std::string name = readString();
+                std::optional<Bytes> content;
+                if (isPlainAssetName(name) && assets_)
+                    content = assets_(name);
+                if (!content)
+                    throw Failure("EReadError", text::invalidStream, place);
+                bytes.insert(bytes.end(), content->begin(), content->end());
+                continue;
+            }
+            const int hi = hexDigit(c);
+            if (hi < 0)
+                fail();
+            advance();
+            const int lo = hexDigit(peek());
+            if (lo < 0)
+                fail();
+            advance();
+            bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+        }
+    }
+
+    Value readValue()
+    {
+        skipBlank();
+        const char c = peek();
+        if (c == '"')
+            return readString();
+        if (c == '[')
+            return readSet();
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c)))
+            return readInteger();
+        if (isIdentStart(c)) {
+            std::string id = readIdent();
+            if (id == "bytes")
+                return readBytes();
+            return Identifier{std::move(id)};
+        }
+        fail();
+    }
+
+    std::string_view text_;
+    const std::string& file_;
+    const AssetResolver& assets_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+};
+
+}  // namespace
+
+Node parseDescription(std::string_view text, const std::string& fileName, const AssetResolver& assets)
+{
+    return Parser(text, fileName, assets).parse();
+}
+
+}  // namespace panel

@@ -1,0 +1,43 @@
+// Reads the text form of a form description.
+//
+//   # a comment runs to the end of the line
+//   TForm1 Form1 {
+//       Left = 509
+//       Caption = "Kendali Lampu"
+//       Font.Style = [fsBold]
+//       Color = clBtnFace
+//       TImage Image1_status {
+//           Picture.Data = bytes { 0A "TJPEGImage" 47 25 00 00 file "bulb.jpg" }
+//       }
+//   }
+//
+// A node is `Kind Name {`, followed by its assignments and child nodes in
+// order and a closing `}`; the name may also be written as a string, or left
+// out. An assignment is `Path = value`. Values: integers (decimal, optional
+// minus), identifiers, strings in double quotes (escapes \" \\ \n \r \t \xHH),
+// sets `[a, b]`, and byte blocks `bytes { ... }` made of hex digit pairs,
+// strings (their bytes) and `file "name"` (the bytes of an asset file that
+// stands next to the description).
+#pragma once
+
+#include "description.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace panel {
+
+// Gives the bytes of an asset named in a byte block, or nothing when there is
+// no such asset. Names are plain file names: no folders, nothing hidden.
+using AssetResolver = std::function<std::optional<Bytes>(const std::string& name)>;
+
+bool isPlainAssetName(std::string_view name);
+
+// Parses a whole description. Throws Failure (EReadError, "Invalid stream
+// format") with the place of the first fault.
+Node parseDescription(std::string_view text, const std::string& fileName = {},
+                      const AssetResolver& assets = {});
+
+}  // namespace panel

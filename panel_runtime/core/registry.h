@@ -1,0 +1,115 @@
+// The registry of kinds. Each kind declares its properties once (path, type,
+// default, how the value is applied), and loading, defaults and every failure
+// message come from that table.
+#pragma once
+
+#include "types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace panel {
+
+class Component;
+class Form;
+
+enum class Family { Form, Windowed, Drawn, NonVisual };
+
+struct PropertyInfo {
+    std::string path;
+    const PropertyType* type = nullptr;
+    // The value a new component has; computed when it depends on the screen.
+    std::function<Typed(const Component&)> defaultValue;
+    std::function<Typed(const Component&)> get;
+    std::function<void(Component&, const Typed&)> set;  // empty: read-only
+    bool readOnly() const { return !set; }
+};
+
+struct KindInfo {
+    std::string name;
+    Family family = Family::NonVisual;
+    std::function<std::unique_ptr<Component>(Form* owner)> create;
+    std::vector<PropertyInfo> properties;
+
+    // Property paths are matched without regard to letter case.
+    const PropertyInfo* find(std::string_view path) const;
+    // True when some property lies below `prefix` ("Font" for "Font.Height").
+    bool hasObject(std::string_view prefix) const;
+    // Creates a component with every property at its default.
+    std::unique_ptr<Component> make(Form* owner) const;
+};
+
+// The result of resolving a property path against a kind.
+struct PathLookup {
+    const PropertyInfo* property = nullptr;
+    std::string error;  // the failure's message when there is no property
+};
+PathLookup resolvePath(const KindInfo& kind, std::string_view path);
+
+// The explicit table of every kind the runtime knows.
+const std::vector<const KindInfo*>& allKinds();
+const KindInfo* findKind(std::string_view name);
+
+// Builders for a kind's property table. Each accessor converts between the
+// typed value and the member's own type.
+template <class C, class V>
+PropertyInfo property(std::string path, const PropertyType& type, std::function<Typed(const Component&)> def,
+                      V (C::*getter)() const, void (C::*setter)(V))
+{
+    PropertyInfo p;
+    p.path = std::move(path);
+    p.type = &type;
+    p.defaultValue = std::move(def);
+    p.get = [getter](const Component& c) -> Typed {
+        const V v = (static_cast<const C&>(c).*getter)();
+        if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
+            return Typed{v};
+        else
+            return Typed{static_cast<std::int64_t>(v)};
+    };
+    if (setter) {
+        p.set = [setter](Component& c, const Typed& t) {
+            if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
+                (static_cast<C&>(c).*setter)(std::get<V>(t));
+            else
+                (static_cast<C&>(c).*setter)(static_cast<V>(std::get<std::int64_t>(t)));
+        };
+    }
+    return p;
+}
+
+// Same with a setter that takes a const reference.
+template <class C, class V>
+PropertyInfo property(std::string path, const PropertyType& type, std::function<Typed(const Component&)> def,
+                      const V& (C::*getter)() const, void (C::*setter)(const V&))
+{
+    PropertyInfo p;
+    p.path = std::move(path);
+    p.type = &type;
+    p.defaultValue = std::move(def);
+    p.get = [getter](const Component& c) -> Typed { return Typed{(static_cast<const C&>(c).*getter)()}; };
+    if (setter)
+        p.set = [setter](Component& c, const Typed& t) { (static_cast<C&>(c).*setter)(std::get<V>(t)); };
+    return p;
+}
+
+inline std::function<Typed(const Component&)> fixed(std::int64_t v)
+{
+    return [v](const Component&) { return Typed{v}; };
+}
+inline std::function<Typed(const Component&)> fixed(std::string v)
+{
+    return [v](const Component&) { return Typed{v}; };
+}
+inline std::function<Typed(const Component&)> fixedBytes()
+{
+    return [](const Component&) { return Typed{Bytes{}}; };
+}
+
+// Joins property tables: a kind's own after those of its ancestors.
+std::vector<PropertyInfo> join(std::vector<PropertyInfo> base, std::vector<PropertyInfo> own);
+
+}  // namespace panel

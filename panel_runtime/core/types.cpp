@@ -1,0 +1,164 @@
+#include "types.h"
+
+#include "colors.h"
+
+#include <algorithm>
+
+namespace panel {
+
+std::optional<Typed> IntegerType::read(const Value& v) const
+{
+    std::int64_t n;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        n = *i;
+    } else if (const auto* id = std::get_if<Identifier>(&v)) {
+        auto it = std::find_if(constants_.begin(), constants_.end(),
+                               [&](const NamedConstant& c) { return id->name == c.first; });
+        if (it == constants_.end())
+            return std::nullopt;
+        n = it->second;
+    } else {
+        return std::nullopt;
+    }
+    if (n < min_ || n > max_)
+        return std::nullopt;
+    return Typed{n};
+}
+
+Value IntegerType::write(const Typed& t) const
+{
+    const std::int64_t n = std::get<std::int64_t>(t);
+    for (const auto& c : constants_)
+        if (c.second == n)
+            return Identifier{c.first};
+    return n;
+}
+
+std::optional<int> EnumType::ordinal(std::string_view member) const
+{
+    for (std::size_t i = 0; i < members_.size(); ++i)
+        if (member == members_[i])
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<Typed> EnumType::read(const Value& v) const
+{
+    const auto* id = std::get_if<Identifier>(&v);
+    if (!id)
+        return std::nullopt;
+    if (auto o = ordinal(id->name))
+        return Typed{std::int64_t{*o}};
+    return std::nullopt;
+}
+
+Value EnumType::write(const Typed& t) const
+{
+    const auto n = std::get<std::int64_t>(t);
+    if (n >= 0 && static_cast<std::size_t>(n) < members_.size())
+        return Identifier{members_[static_cast<std::size_t>(n)]};
+    return n;
+}
+
+std::optional<Typed> SetType::read(const Value& v) const
+{
+    const auto* set = std::get_if<SetValue>(&v);
+    if (!set)
+        return std::nullopt;
+    std::int64_t mask = 0;
+    for (const auto& m : set->members) {
+        auto o = of_.ordinal(m);
+        if (!o)
+            return std::nullopt;
+        mask |= std::int64_t{1} << *o;
+    }
+    return Typed{mask};
+}
+
+Value SetType::write(const Typed& t) const
+{
+    const auto mask = std::get<std::int64_t>(t);
+    SetValue set;
+    for (std::size_t i = 0; i < of_.members().size(); ++i)
+        if (mask & (std::int64_t{1} << i))
+            set.members.emplace_back(of_.members()[i]);
+    return set;
+}
+
+std::optional<Typed> StringType::read(const Value& v) const
+{
+    if (const auto* s = std::get_if<std::string>(&v))
+        return Typed{*s};
+    return std::nullopt;
+}
+
+Value StringType::write(const Typed& t) const { return std::get<std::string>(t); }
+
+std::optional<Typed> CharType::read(const Value& v) const
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        if (*i < 0 || *i > 255)
+            return std::nullopt;
+        return Typed{*i};
+    }
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (s->size() != 1)
+            return std::nullopt;
+        return Typed{std::int64_t{static_cast<unsigned char>((*s)[0])}};
+    }
+    return std::nullopt;
+}
+
+Value CharType::write(const Typed& t) const { return std::get<std::int64_t>(t); }
+
+std::optional<Typed> BytesType::read(const Value& v) const
+{
+    if (const auto* b = std::get_if<Bytes>(&v))
+        return Typed{*b};
+    return std::nullopt;
+}
+
+Value BytesType::write(const Typed& t) const { return std::get<Bytes>(t); }
+
+std::optional<Typed> HandlerType::read(const Value&) const { return std::nullopt; }
+
+Value HandlerType::write(const Typed&) const { return Identifier{"nil"}; }
+
+std::optional<Typed> ReferenceType::read(const Value& v) const
+{
+    if (const auto* id = std::get_if<Identifier>(&v))
+        return Typed{id->name};
+    return std::nullopt;
+}
+
+Value ReferenceType::write(const Typed& t) const
+{
+    const auto& s = std::get<std::string>(t);
+    if (s.empty())
+        return Identifier{"nil"};
+    return Identifier{s};
+}
+
+namespace types {
+const IntegerType integer("Integer", INT32_MIN, INT32_MAX);
+const IntegerType cardinal("Cardinal", 0, UINT32_MAX);
+const IntegerType color("TColor", INT32_MIN, INT32_MAX, colorConstants());
+const IntegerType charset("TFontCharset", 0, 255,
+                          {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2},
+                           {"MAC_CHARSET", 77}, {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+                           {"JOHAB_CHARSET", 130}, {"GB2312_CHARSET", 134}, {"CHINESEBIG5_CHARSET", 136},
+                           {"GREEK_CHARSET", 161}, {"TURKISH_CHARSET", 162}, {"VIETNAMESE_CHARSET", 163},
+                           {"HEBREW_CHARSET", 177}, {"ARABIC_CHARSET", 178}, {"BALTIC_CHARSET", 186},
+                           {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222}, {"EASTEUROPE_CHARSET", 238},
+                           {"OEM_CHARSET", 255}});
+const EnumType boolean("Boolean", {"False", "True"});
+const StringType string("String");
+const CharType character("Char");
+const BytesType bytes("Binary");
+const HandlerType handler("Handler");
+const ReferenceType component("TComponent");
+const EnumType fontStyle("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+const SetType fontStyles("TFontStyles", fontStyle);
+}  // namespace types
+
+}  // namespace panel
