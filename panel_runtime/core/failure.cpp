@@ -2,6 +2,12 @@
 
 namespace panel {
 
+__attribute__((noinline)) Failure::Failure(std::string kind, std::string message, SourcePlace place)
+    : std::runtime_error(message), kind_(std::move(kind)), place_(std::move(place)),
+      address_(__builtin_extract_return_addr(__builtin_return_address(0)))
+{
+}
+
 const char* valueKindName(const Value& v)
 {
     switch (v.index()) {

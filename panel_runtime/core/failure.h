@@ -11,18 +11,21 @@ namespace panel {
 
 class Failure : public std::runtime_error {
 public:
-    Failure(std::string kind, std::string message, SourcePlace place = {})
-        : std::runtime_error(message), kind_(std::move(kind)), place_(std::move(place)) {}
+    // Records where in the code it was raised, for the start-up error box.
+    Failure(std::string kind, std::string message, SourcePlace place = {});
 
     const std::string& kind() const { return kind_; }
     std::string message() const { return what(); }
     // The node or assignment of the description that failed, when known.
     const SourcePlace& place() const { return place_; }
     void setPlace(SourcePlace p) { place_ = std::move(p); }
+    // The code address at which the failure was raised.
+    const void* address() const { return address_; }
 
 private:
     std::string kind_;
     SourcePlace place_;
+    const void* address_ = nullptr;
 };
 
 // The message texts of the runtime, one place for all of them.

@@ -1,0 +1,286 @@
+#include "application.h"
+
+#include "form_window.h"
+#include "jpeg_picture.h"
+#include "loader.h"
+#include "messages.h"
+#include "parser.h"
+#include "panel_icon.xpm"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace panel {
+
+TApplication* TApplication::instance_ = nullptr;
+
+namespace {
+
+// The module-relative address and the module's file name of a code address.
+std::pair<std::string, std::uintptr_t> locate(const void* address)
+{
+    Dl_info info{};
+    if (address && dladdr(address, &info) && info.dli_fbase) {
+        std::string module = info.dli_fname ? info.dli_fname : "";
+        const auto slash = module.find_last_of('/');
+        if (slash != std::string::npos)
+            module.erase(0, slash + 1);
+        return {module, reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
+    }
+    return {"", reinterpret_cast<std::uintptr_t>(address)};
+}
+
+// A box can be shown only where a person can see and answer it.
+bool canShowBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// SIGTERM and SIGHUP, which a desktop session sends when it ends, end the
+// program normally. The handler only writes to a socket that the loop
+// watches; no thread and no timer.
+int signalSocket[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(signalSocket[0], &c, 1);
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    // The runtime could not set itself up (no display): the runtime-error
+    // report, exit code 217, and no abort.
+    const auto [module, offset] = locate(__builtin_extract_return_addr(__builtin_return_address(0)));
+    (void)module;
+    const std::string text = runtimeErrorText(217, offset);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    std::_Exit(217);
+}
+
+}  // namespace
+
+void installStartupMessageHandler() { previousHandler = qInstallMessageHandler(startupMessageHandler); }
+
+void finishStartupMessageHandler() { qInstallMessageHandler(previousHandler); }
+
+// The message loop's dispatch: a failure escaping any window's processing of
+// a message is shown in the error box, and the loop goes on.
+class TApplication::Loop : public QApplication {
+public:
+    Loop(int& argc, char** argv, TApplication& app) : QApplication(argc, argv), app_(app) {}
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            app_.showException(e);
+        }
+        return false;
+    }
+
+private:
+    TApplication& app_;
+};
+
+TApplication::TApplication(int& argc, char** argv, std::string programPath, ResourceTable resources)
+    : programPath_(std::move(programPath)), title_(titleFromPath(programPath_)), resources_(resources)
+{
+    instance_ = this;
+    // The only scaling the panels get is their own at load: Qt must not
+    // scale the window once more by the screen's density.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qt_ = std::make_unique<Loop>(argc, argv, *this);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(classic);
+    QApplication::setWindowIcon(QIcon(QPixmap(panel_icon_xpm)));
+    setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
+
+    appWindow_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+    appWindow_->setWindowTitle(QString::fromStdString(title_));
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) == 0) {
+        auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qt_.get());
+        QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] {
+            char buf[16];
+            [[maybe_unused]] auto n = ::read(signalSocket[1], buf, sizeof buf);
+            terminate();
+        });
+        struct sigaction sa{};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+    }
+}
+
+TApplication::~TApplication()
+{
+    window_.reset();
+    form_.reset();
+    appWindow_.reset();
+    qt_.reset();
+    instance_ = nullptr;
+}
+
+int TApplication::screenPixelsPerInch() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
+}
+
+std::unique_ptr<Form> TApplication::buildFromText(std::string_view text, const std::string& fileName,
+                                                  const AssetResolver& assets)
+{
+    const Node root = parseDescription(text, fileName, assets);
+    return buildForm(root, Screen{&metrics_, screenPixelsPerInch()});
+}
+
+std::string TApplication::startupErrorReport(const Failure& f) const
+{
+    auto [module, offset] = locate(f.address());
+    if (module.empty())
+        module = titleFromPath(programPath_);
+    return startupErrorText(f.kind(), module, offset, f.message());
+}
+
+void TApplication::createForm(WindowClass kind, Form*& reference)
+{
+    reference = nullptr;
+    try {
+        const Resource* description = nullptr;
+        for (std::size_t i = 0; i < resources_.count; ++i)
+            if (std::string_view(resources_.entries[i].name) == kind.name)
+                description = &resources_.entries[i];
+        if (!description)
+            throw Failure("EResNotFound", format(text::resourceNotFound, {kind.name}));
+        const AssetResolver assets = [this](const std::string& name) -> std::optional<Bytes> {
+            for (std::size_t i = 0; i < resources_.count; ++i)
+                if (name == resources_.entries[i].name)
+                    return Bytes(resources_.entries[i].data, resources_.entries[i].data + resources_.entries[i].size);
+            return std::nullopt;
+        };
+        auto form = buildFromText(
+            std::string_view(reinterpret_cast<const char*>(description->data), description->size), kind.name, assets);
+        auto window = std::make_unique<FormWindow>(*form, nullptr);
+        window->onCloseRequested = [this] { terminate(); };
+        window->onFailure = [this](const Failure& f) { showException(f); };
+        window->setWindowIcon(QApplication::windowIcon());
+        // Outer place and size as stored; the platform layer fits the frame.
+        window->setGeometry(form->left(), form->top(), form->width(), form->height());
+        for (const auto& c : form->components())
+            c->windowMade();
+        if (!form_) {
+            form_ = std::move(form);
+            window_ = std::move(window);
+        }
+        reference = form_.get();
+    } catch (const std::exception& e) {
+        const Failure* f = dynamic_cast<const Failure*>(&e);
+        const Failure other = f ? *f
+                                : Failure(dynamic_cast<const std::bad_alloc*>(&e) ? "EOutOfMemory" : "Exception",
+                                          dynamic_cast<const std::bad_alloc*>(&e) ? text::outOfMemory : e.what());
+        const std::string report = startupErrorReport(f ? *f : other);
+        std::fputs(report.c_str(), stderr);
+        std::fflush(stderr);
+        if (canShowBoxes()) {
+            QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
+                            QString::fromUtf8(report.c_str()), QMessageBox::Ok);
+            box.exec();
+        }
+        window_.reset();
+        form_.reset();
+        qt_.reset();
+        std::exit(1);
+    }
+}
+
+void TApplication::run()
+{
+    running_ = true;
+    if (!window_) {
+        running_ = false;
+        return;
+    }
+    if (showState_ == 3)
+        window_->setWindowState(Qt::WindowMaximized);
+    if (showState_ == 7) {
+        window_->setWindowState(Qt::WindowMinimized);
+        window_->show();
+    } else {
+        window_->show();
+        window_->activateWindow();
+    }
+    qt_->exec();
+    running_ = false;
+    // The end-of-run clean-up: hide, then destroy the window and all of its
+    // components.
+    window_->hide();
+    window_.reset();
+    form_.reset();
+}
+
+void TApplication::terminate()
+{
+    QMetaObject::invokeMethod(qt_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::showException(const std::exception& e)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    const std::string text = errorBoxText(e.what());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (!canShowBoxes())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromUtf8(text.c_str()),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TApplication::minimize()
+{
+    if (window_)
+        window_->showMinimized();
+}
+
+void TApplication::restore()
+{
+    if (window_) {
+        window_->showNormal();
+        window_->activateWindow();
+    }
+}
+
+}  // namespace panel

@@ -1,0 +1,95 @@
+// The application object: title, icon, the hidden application window that
+// carries the program's one taskbar entry, building the main window, the
+// message loop, failure reports and the end of the program.
+#pragma once
+
+#include "failure.h"
+#include "form.h"
+#include "parser.h"
+#include "qt_metrics.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace panel {
+
+class FormWindow;
+
+// The class name of a window the program holds a description for.
+struct WindowClass {
+    const char* name;
+};
+
+// A description compiled into the program, with the assets it names.
+struct Resource {
+    const char* name;
+    const unsigned char* data;
+    std::size_t size;
+};
+struct ResourceTable {
+    const Resource* entries;
+    std::size_t count;
+};
+
+class TApplication {
+public:
+    // `programPath` is the program's own file as the system reports it.
+    TApplication(int& argc, char** argv, std::string programPath, ResourceTable resources);
+    ~TApplication();
+
+    const std::string& title() const { return title_; }
+
+    // The three calls of a program's entry point.
+    void initialize() {}
+    void createForm(WindowClass kind, Form*& reference);
+    void run();
+
+    // Posts the end of the message loop with exit code 0.
+    void terminate();
+    // Shows the error box for a failure that escaped during the loop.
+    void showException(const std::exception& e);
+    void minimize();
+    void restore();
+
+    FormWindow* mainWindow() const { return window_.get(); }
+    Form* mainForm() const { return form_.get(); }
+    QWidget* applicationWindow() const { return appWindow_.get(); }
+
+    // The show command the starting program passed (10: none).
+    void setStartupShowState(int state) { showState_ = state; }
+
+    // The start-up error box's text for a failure while building.
+    std::string startupErrorReport(const Failure& f) const;
+
+    // Builds a window from a description text without a resource (tools).
+    std::unique_ptr<Form> buildFromText(std::string_view text, const std::string& fileName,
+                                        const AssetResolver& assets);
+
+    static TApplication* instance() { return instance_; }
+    QtTextMetrics& metrics() { return metrics_; }
+    int screenPixelsPerInch() const;
+
+private:
+    class Loop;
+    std::unique_ptr<QApplication> qt_;
+    std::string programPath_;
+    std::string title_;
+    ResourceTable resources_;
+    QtTextMetrics metrics_;
+    std::unique_ptr<QWidget> appWindow_;
+    std::unique_ptr<Form> form_;
+    std::unique_ptr<FormWindow> window_;
+    int showState_ = 10;
+    bool running_ = false;
+    static TApplication* instance_;
+};
+
+// Turns Qt's own fatal start-up errors (no display) into the runtime-error
+// report with exit code 217 instead of an abort.
+void installStartupMessageHandler();
+void finishStartupMessageHandler();
+
+}  // namespace panel

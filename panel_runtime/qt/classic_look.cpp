@@ -1,0 +1,300 @@
+#include "classic_look.h"
+
+#include "failure.h"
+
+#include "button.h"
+#include "edit.h"
+#include "form.h"
+#include "group_box.h"
+#include "image.h"
+#include "label.h"
+#include "qt_metrics.h"
+#include "shape.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <optional>
+
+namespace panel {
+
+QRect drawEdge(QPainter& p, QRect r, std::initializer_list<EdgeRing> rings)
+{
+    for (const auto& ring : rings) {
+        if (r.width() <= 0 || r.height() <= 0)
+            break;
+        const QColor tl = toQColor(ring.topLeft);
+        const QColor br = toQColor(ring.bottomRight);
+        // Top and left lines stop one short of the far corners, which belong
+        // to the bottom and right lines.
+        p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), tl);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), tl);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), br);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), br);
+        r.adjust(1, 1, -1, -1);
+    }
+    return r;
+}
+
+namespace {
+
+void drawDottedRect(QPainter& p, const QRect& r, const QColor& c)
+{
+    // Every other pixel, as the classic focus mark.
+    for (int x = r.left(); x <= r.right(); ++x) {
+        if (((x - r.left()) & 1) == 0) {
+            p.fillRect(x, r.top(), 1, 1, c);
+            p.fillRect(x, r.bottom(), 1, 1, c);
+        }
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (((y - r.top()) & 1) == 0) {
+            p.fillRect(r.left(), y, 1, 1, c);
+            p.fillRect(r.right(), y, 1, 1, c);
+        }
+    }
+}
+
+// One line of text at (x, baseline-top y), tabs expanded.
+void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line, int underlined)
+{
+    QtTextMetrics metrics;
+    const QFont qf = toQFont(font);
+    p.setFont(qf);
+    const int ascent = classicAscent(qf);
+    const int tab = 8 * metrics.averageCharWidth(font);
+    int cx = 0;
+    std::size_t start = 0;
+    int index = 0;
+    for (;;) {
+        const auto t = line.find('\t', start);
+        const auto part = line.substr(start, t == std::string_view::npos ? t : t - start);
+        const QString s = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+        if (underlined >= index && underlined < index + static_cast<int>(part.size())) {
+            const int before = metrics.textWidth(font, part.substr(0, static_cast<std::size_t>(underlined - index)));
+            const int charW = metrics.textWidth(font, part.substr(static_cast<std::size_t>(underlined - index), 1));
+            p.fillRect(x + cx + before, y + ascent + 1, charW, 1, p.pen().color());
+        }
+        p.drawText(x + cx, y + ascent, s);
+        cx += metrics.textWidth(font, part);
+        index += static_cast<int>(part.size());
+        if (t == std::string_view::npos)
+            return;
+        if (tab > 0)
+            cx = (cx / tab + 1) * tab;
+        start = t + 1;
+        ++index;
+    }
+}
+
+}  // namespace
+
+void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_view caption, bool showAccel,
+                 const QColor& color)
+{
+    int underlined = -1;
+    const std::string text = showAccel ? stripAccelerators(caption, &underlined) : std::string(caption);
+    QtTextMetrics metrics;
+    const int lineHeight = metrics.lineHeight(font);
+    p.save();
+    p.setPen(color);
+    int y = at.top();
+    int offset = 0;
+    for (auto line : splitLines(text)) {
+        const int u = underlined >= offset && underlined < offset + static_cast<int>(line.size()) ? underlined - offset : -1;
+        drawLine(p, font, at.left(), y, line, u);
+        offset += static_cast<int>(line.size()) + 1;
+        y += lineHeight;
+    }
+    p.restore();
+}
+
+void paintButton(QPainter& p, const Button& b, ButtonLook look)
+{
+    QRect r(0, 0, b.width(), b.height());
+    p.fillRect(r, toQColor(colors::clBtnFace));
+    QRect inner;
+    if (look.pressed)
+        inner = drawEdge(p, r, {edges::frame, edges::pressed});
+    else if (look.heavy)
+        inner = drawEdge(p, r, {edges::frame, edges::raisedOuter, edges::raisedInner});
+    else
+        inner = drawEdge(p, r, {edges::raisedOuter, edges::raisedInner});
+    (void)inner;
+
+    QtTextMetrics metrics;
+    int underlined = -1;
+    const std::string text = stripAccelerators(b.caption(), &underlined);
+    const int w = metrics.textWidth(b.font(), text);
+    const int h = metrics.lineHeight(b.font());
+    int x = (b.width() - w) / 2;
+    int y = (b.height() - h) / 2;
+    if (look.pressed) {
+        ++x;
+        ++y;
+    }
+    if (b.enabled()) {
+        drawCaption(p, b.font(), QRect(x, y, w, h), b.caption(), true, toQColor(b.font().color));
+    } else {
+        // The greyed caption: an etched copy in highlight under the shadow.
+        drawCaption(p, b.font(), QRect(x + 1, y + 1, w, h), b.caption(), true, toQColor(colors::clBtnHighlight));
+        drawCaption(p, b.font(), QRect(x, y, w, h), b.caption(), true, toQColor(colors::clBtnShadow));
+    }
+    if (look.focused)
+        drawDottedRect(p, r.adjusted(4, 4, -4, -4), toQColor(colors::clBlack));
+}
+
+void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
+{
+    QtTextMetrics metrics;
+    const int h = metrics.lineHeight(g.font());
+    const int w = g.width(), ht = g.height();
+    auto outline = [&](int x1, int y1, int x2, int y2, Color c) {
+        const QColor q = toQColor(c);
+        p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y1)), q);
+        p.fillRect(QRect(QPoint(x1, y2), QPoint(x2, y2)), q);
+        p.fillRect(QRect(QPoint(x1, y1), QPoint(x1, y2)), q);
+        p.fillRect(QRect(QPoint(x2, y1), QPoint(x2, y2)), q);
+    };
+    if (g.ctl3D()) {
+        outline(1, h / 2, w - 1, ht - 1, colors::clBtnHighlight);
+        outline(0, h / 2 - 1, w - 2, ht - 2, colors::clBtnShadow);
+    } else {
+        outline(0, h / 2 - 1, w - 1, ht - 1, colors::clWindowFrame);
+    }
+    if (!g.caption().empty()) {
+        const std::string text = stripAccelerators(g.caption());
+        const QRect at(8, 0, metrics.textWidth(g.font(), text), h);
+        p.fillRect(at, toQColor(g.color()));
+        drawCaption(p, g.font(), at, g.caption(), true, toQColor(g.font().color));
+    }
+}
+
+void paintEditFrame(QPainter& p, const Edit& e)
+{
+    const QRect r(0, 0, e.width(), e.height());
+    QRect inner = r;
+    if (e.borderStyle() == bsSingleBorder)
+        inner = e.ctl3D() ? drawEdge(p, r, {edges::sunkenOuter, edges::sunkenInner}) : drawEdge(p, r, {edges::frame});
+    p.fillRect(inner, toQColor(e.color()));
+}
+
+void paintLabel(QPainter& p, const Label& l)
+{
+    const QRect r(l.left(), l.top(), l.width(), l.height());
+    if (!l.transparent())
+        p.fillRect(r, toQColor(l.color()));
+    QColor color = toQColor(l.font().color);
+    if (!l.enabled())
+        color = toQColor(colors::clGrayText);
+    drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color);
+}
+
+void paintShape(QPainter& p, const Shape& s)
+{
+    const ShapeGeometry g = s.geometry();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(s.left(), s.top());
+    static constexpr Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,     Qt::HorPattern,
+                                                     Qt::VerPattern,   Qt::BDiagPattern, Qt::FDiagPattern,
+                                                     Qt::CrossPattern, Qt::DiagCrossPattern};
+    static constexpr Qt::PenStyle penStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                 Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    const int bs = std::clamp(s.brushStyle(), 0, 7);
+    const int ps = std::clamp(s.penStyle(), 0, 6);
+    p.setBrush(QBrush(toQColor(s.brushColor()), brushStyles[bs]));
+    QPen pen(toQColor(s.penColor()));
+    pen.setStyle(penStyles[ps]);
+    pen.setWidth(std::max(0, s.penWidth()));
+    if (s.penWidth() <= 1)
+        pen.setCosmetic(true);
+    p.setPen(pen);
+    // Qt's rectangles reach one pixel past their size; the figure's right
+    // and bottom edges are excluded.
+    const QRect fig(g.x, g.y, g.w - 1, g.h - 1);
+    switch (s.shape()) {
+    case stEllipse:
+    case stCircle:
+        p.drawEllipse(fig);
+        break;
+    case stRoundRect:
+    case stRoundSquare:
+        p.drawRoundedRect(fig, g.cornerW / 2.0, g.cornerH / 2.0);
+        break;
+    default:
+        p.drawRect(fig);
+        break;
+    }
+    p.restore();
+}
+
+void paintImage(QPainter& p, Image& i)
+{
+    Picture* picture = i.picture();
+    if (!picture)
+        return;
+    const Bitmap& bmp = picture->bitmap();
+    p.save();
+    p.setClipRect(QRect(i.left(), i.top(), i.width(), i.height()), Qt::IntersectClip);
+    if (bmp.width > 0 && bmp.height > 0) {
+        QImage image;
+        if (bmp.bitsPerPixel == 8) {
+            image = QImage(bmp.pixels.data(), bmp.width, bmp.height, bmp.width, QImage::Format_Indexed8);
+            QList<QRgb> table;
+            for (auto c : bmp.palette)
+                table.push_back(0xFF000000u | c);
+            image.setColorTable(table);
+        } else {
+            image = QImage(bmp.pixels.data(), bmp.width, bmp.height, bmp.width * 3, QImage::Format_RGB888);
+        }
+        p.drawImage(QPoint(i.left(), i.top()), image);
+    }
+    p.restore();
+}
+
+void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty)
+{
+    p.fillRect(dirty, toQColor(container.color()));
+    if (const auto* g = dynamic_cast<const GroupBox*>(&container)) {
+        QRegion decoration(QRect(0, 0, g->width(), g->height()));
+        for (const Control* c : container.controls())
+            if (!c->windowed() && c->visible() && c->opaque())
+                decoration -= QRect(c->left(), c->top(), c->width(), c->height());
+        p.save();
+        p.setClipRegion(decoration, Qt::IntersectClip);
+        paintGroupBoxFrame(p, *g);
+        p.restore();
+    }
+    // A picture that cannot be decoded spoils only itself: the rest is drawn
+    // and its fault passed on afterwards.
+    std::optional<Failure> fault;
+    for (Control* c : container.controls()) {
+        if (c->windowed() || !c->visible())
+            continue;
+        const QRect bounds(c->left(), c->top(), c->width(), c->height());
+        if (!bounds.intersects(dirty))
+            continue;
+        p.save();
+        p.setClipRect(bounds, Qt::IntersectClip);
+        if (auto* l = dynamic_cast<Label*>(c))
+            paintLabel(p, *l);
+        else if (auto* s = dynamic_cast<Shape*>(c))
+            paintShape(p, *s);
+        else if (auto* i = dynamic_cast<Image*>(c)) {
+            try {
+                paintImage(p, *i);
+            } catch (const Failure& f) {
+                if (!fault)
+                    fault = f;
+            }
+        }
+        p.restore();
+    }
+    if (fault)
+        throw *fault;
+}
+
+}  // namespace panel

@@ -1,0 +1,69 @@
+// The main window on Qt: one widget per windowed control, drawn controls
+// painted by their parent, the classic focus keys and automatic scroll bars.
+#pragma once
+
+#include "form.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QScrollArea;
+
+namespace panel {
+
+class Failure;
+
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form& form, QWidget* owner = nullptr);
+    ~FormWindow() override;
+
+    Form& form() const { return form_; }
+    // The widget that shows a windowed control (or the container of a drawn
+    // one's parent), and back.
+    QWidget* widgetFor(const Control* c) const;
+    Control* controlFor(const QWidget* w) const;
+    // The client area that holds the root's controls, scrolled as a whole.
+    QWidget* clientArea() const { return client_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+    // Gives the focus by the first-focus rule when no control had it yet.
+    void focusFirst();
+    // Moves the focus by a navigation key, as the window's keyboard handling.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Recomputes the scroll range and which bars show.
+    void updateScrollBars();
+
+    // Set by the application: the user asked to close or to minimise.
+    std::function<void()> onCloseRequested;
+    std::function<void()> onMinimizeRequested;
+    // A fault while drawing (a damaged picture), reported after the paint.
+    std::function<void(const Failure&)> onFailure;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    class DrawnPeer;
+    void build();
+    void focusChanged(QWidget* old, QWidget* now);
+
+    Form& form_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* client_ = nullptr;
+    QHash<const Control*, QWidget*> widgets_;
+    QHash<const QWidget*, Control*> controls_;
+    std::vector<std::unique_ptr<DrawnPeer>> drawnPeers_;
+    bool updatingBars_ = false;
+};
+
+}  // namespace panel
