@@ -1,15 +1,67 @@
-// Placeholder registration; the timer kind lands with the visitor panel.
-#include "../component.h"
+#include "timer.h"
+
+#include "../failure.h"
 #include "kinds.h"
 
 namespace panel {
 
 namespace {
-class Timer : public Component {
-public:
-    using Component::Component;
-};
+TimerService* service = nullptr;
 }  // namespace
+
+void setTimerService(TimerService* s) { service = s; }
+
+TimerService* timerService() { return service; }
+
+TTimer::~TTimer() { setEnabled(false); }
+
+void TTimer::setInterval(std::uint32_t v)
+{
+    if (v == interval_)
+        return;
+    interval_ = v;
+    updateTimer();
+}
+
+void TTimer::setEnabled(bool v)
+{
+    if (v == enabled_)
+        return;
+    enabled_ = v;
+    updateTimer();
+}
+
+void TTimer::setOnTimer(Handler h)
+{
+    onTimer_ = std::move(h);
+    updateTimer();
+}
+
+void TTimer::updateTimer()
+{
+    if (armedBy_) {
+        // Disarm through the service that armed, even if another has been
+        // installed since.
+        TimerService* s = armedBy_;
+        armedBy_ = nullptr;
+        s->disarm(*this);
+    }
+    if (interval_ == 0 || !enabled_ || !onTimer_)
+        return;
+    TimerService* s = timerService();
+    if (!s || !s->arm(*this, interval_))
+        throw Failure("EOutOfResources", text::noTimers);
+    armedBy_ = s;
+}
+
+void TTimer::tick()
+{
+    // A copy, so that a handler that assigns OnTimer does not destroy the
+    // function that is running.
+    const Handler h = onTimer_;
+    if (h)
+        h(*this);
+}
 
 const KindInfo& timerKind()
 {
@@ -17,7 +69,18 @@ const KindInfo& timerKind()
         KindInfo k;
         k.name = "TTimer";
         k.family = Family::NonVisual;
-        k.create = [](Form* owner) { return std::make_unique<Timer>(owner); };
+        k.create = [](Form* owner) { return std::make_unique<TTimer>(owner); };
+        k.properties = {
+            property("Interval", types::cardinal, fixed(1000), &TTimer::interval, &TTimer::setInterval),
+            property("Enabled", types::boolean, fixed(1), &TTimer::enabled, &TTimer::setEnabled),
+            // No stored value can bind a handler (the handler type refuses
+            // them all); in code, setOnTimer binds one.
+            {"OnTimer", &types::handler, nullptr,
+             [](const Component& c) { return Typed{std::int64_t{static_cast<const TTimer&>(c).onTimer() ? 1 : 0}}; },
+             [](Component&, const Typed&) {}},
+            property("Left", types::integer, fixed(0), &TTimer::designLeft, &TTimer::setDesignLeft),
+            property("Top", types::integer, fixed(0), &TTimer::designTop, &TTimer::setDesignTop),
+        };
         return k;
     }();
     return kind;
