@@ -44,7 +44,7 @@ public:
         if (a == Aspect::Bounds && &model_ != &window_.form()) {
             syncGeometry(this, model_);
             window_.updateScrollBars();
-        } else if (a == Aspect::Visible) {
+        } else if (a == Aspect::Visible && &model_ != &window_.form()) {
             setVisible(model_.visible());
             window_.updateScrollBars();
         } else if (a == Aspect::Enabled) {
@@ -242,6 +242,8 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
 
 FormWindow::~FormWindow()
 {
+    // The child widgets go after this body; none of them may call back here.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
     for (auto it = widgets_.begin(); it != widgets_.end(); ++it)
         const_cast<Control*>(it.key())->setPeer(nullptr);
@@ -349,7 +351,13 @@ void FormWindow::changeEvent(QEvent* e)
 
 bool FormWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The window's Visible follows the screen: a control can take the focus
+    // only while the window that holds it is shown.
+    if (e->type() == QEvent::Show)
+        form_.setVisible(true);
+    else if (e->type() == QEvent::Hide)
+        form_.setVisible(false);
+    else if (e->type() == QEvent::WindowActivate)
         focusFirst();
     return QWidget::event(e);
 }
