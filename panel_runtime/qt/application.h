@@ -17,6 +17,8 @@
 namespace panel {
 
 class FormWindow;
+class QtTimerService;
+class X11Desktop;
 
 // The class name of a window the program holds a description for.
 struct WindowClass {
@@ -79,7 +81,10 @@ private:
     std::string title_;
     ResourceTable resources_;
     QtTextMetrics metrics_;
+    std::unique_ptr<QtTimerService> timers_;
     std::unique_ptr<QWidget> appWindow_;
+    // On an X server: the taskbar entry, outer placement, minimise and restore.
+    std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<FormWindow> window_;
     int showState_ = 10;
