@@ -7,7 +7,7 @@ namespace panel {
 const std::vector<PictureKind>& pictureKinds()
 {
     static const std::vector<PictureKind> kinds = {
-        {"TJPEGImage", &loadJpegPicture},
+        {"TJPEGImage", {"jpeg", "jpg"}, "JPEG Image File", &loadJpegPicture},
     };
     return kinds;
 }

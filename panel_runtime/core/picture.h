@@ -34,6 +34,8 @@ public:
 
 struct PictureKind {
     std::string className;  // compared exactly, letter case included
+    std::vector<std::string> extensions;  // of the kind's files
+    std::string description;
     // Reads the kind's own data; throws Failure when it is rejected.
     std::unique_ptr<Picture> (*load)(const Bytes& data);
 };

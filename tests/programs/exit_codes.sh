@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Exit codes and failure texts of a real built program: 0 after a normal end,
+# 1 after a failure while the window is built, 217 when the runtime cannot
+# set itself up (no display to connect to).
+set -u
+bin=$1
+failures=0
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+check() {  # name expected actual
+    if [[ "$2" == "$3" ]]; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1: expected [$2], got [$3]"
+        failures=$((failures + 1))
+    fi
+}
+
+# Runs a program offscreen until it exits or `limit` seconds pass.
+run_offscreen() {  # program stderr-file
+    QT_QPA_PLATFORM=offscreen "$bin/$1" 2>"$2" &
+    local pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    wait "$pid"
+}
+
+# The description is missing: the start-up error box's text, exit code 1.
+run_offscreen runtime_probe_missing "$out/missing.err"
+check "missing description exits 1" 1 $?
+text=$(tr -d '\r' <"$out/missing.err" | grep -v '^QStandardPaths')
+check "missing description text" \
+    "Exception EResNotFound in module runtime_probe_missing at XXXXXXXX.|Resource TForm1 not found." \
+    "$(echo "$text" | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+grep -q $'\r$' "$out/missing.err"
+check "start-up text lines end in CR LF" 0 $?
+
+# A stored value the runtime refuses.
+run_offscreen runtime_probe_broken "$out/broken.err"
+check "refused value exits 1" 1 $?
+check "refused value text" \
+    "Exception EReadError in module runtime_probe_broken at XXXXXXXX.|Error reading Label1.Font.Style: Invalid property value." \
+    "$(tr -d '\r' <"$out/broken.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+
+# A normal run ended as a desktop session ends it: SIGTERM gives exit code 0.
+QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+check "SIGTERM exits 0" 0 $?
+QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
+pid=$!
+sleep 0.5
+kill -HUP "$pid"
+wait "$pid"
+check "SIGHUP exits 0" 0 $?
+
+# No X server to connect to: the runtime-error report and exit code 217.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/runtime_probe" 2>"$out/nox.err"
+check "no display exits 217" 217 $?
+check "runtime error line" 1 "$(grep -cE '^Runtime error 217 at [0-9A-F]{8}$' "$out/nox.err")"
+
+if ((failures)); then
+    echo "$failures failed"
+    exit 1
+fi
+echo "all passed"
