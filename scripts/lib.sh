@@ -1,0 +1,209 @@
+# shellcheck shell=bash
+# Shared by scripts/run, scripts/test and scripts/with-x: the Debian packages
+# the project needs, the incremental build, and a virtual X server with a
+# window manager for running the panels where no display is at hand.
+# Sourced, never run; the caller sets `set -euo pipefail`.
+
+PANELS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The build tree; another one may be named for a private build.
+PANELS_BUILD_DIR=${PANELS_BUILD_DIR:-$PANELS_ROOT/build}
+PANELS=(lamp_panel visitor_panel appliance_panel fan_panel)
+
+# Everything the project needs from Debian, for building, running and testing.
+REQUIRED_PACKAGES=(
+  # Compiler and build tools.
+  g++ make cmake pkg-config
+  # Qt 6 Widgets headers and CMake packages. They pull in libqt6gui6, which
+  # holds the xcb platform plugin that Qt loads at run time.
+  qt6-base-dev
+  # Qt's Gui package looks for it when configured (its private part links it).
+  libxkbcommon-dev
+  # Qt's further platform plugins, and fontconfig's own tools.
+  qt6-qpa-plugins
+  # The picture kind decodes JPEG.
+  libjpeg62-turbo-dev
+  # The test suite.
+  libgtest-dev libgmock-dev
+  # Window manager hints set directly on X11.
+  libxcb1-dev libx11-dev
+  # "Liberation Sans", the face the panels' font is mapped to; DejaVu Sans,
+  # fontconfig's usual default for any other text (the window manager's
+  # title bars among it), so that a new machine draws as a developer's does.
+  fonts-liberation fonts-dejavu-core
+  # A virtual X server with a window manager, and the tools that drive and
+  # observe the programs from outside as a user would: xdpyinfo, xprop and
+  # xwininfo (x11-utils), xrdb (x11-xserver-utils), screenshots (imagemagick),
+  # system calls (strace), processes (procps).
+  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
+)
+
+say() { printf '%s\n' "$*"; }
+die() { printf '%s\n' "$*" >&2; exit 1; }
+
+# Installs the packages of REQUIRED_PACKAGES that are not installed yet.
+# The package lists are refreshed first, and only when something is missing.
+ensure_packages() {
+  local installed missing=() p
+  installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${REQUIRED_PACKAGES[@]}" 2>/dev/null |
+    awk '$2 == "installed" { print $1 }') || true
+  for p in "${REQUIRED_PACKAGES[@]}"; do
+    grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
+  done
+  if ((${#missing[@]} == 0)); then
+    say "All required Debian packages are installed."
+    return 0
+  fi
+  say "Installing missing Debian packages: ${missing[*]}"
+  local sudo=()
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null ||
+      die "These packages are missing and installing them needs root: ${missing[*]}"
+    sudo=(sudo)
+  fi
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300)
+  "${sudo[@]}" "${apt[@]}" update </dev/null
+  "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# Configures (when needed, cmake decides) and builds incrementally.
+build_tree() {
+  cmake -S "$PANELS_ROOT" -B "$PANELS_BUILD_DIR"
+  cmake --build "$PANELS_BUILD_DIR" -j2
+}
+
+is_panel() {
+  local p
+  for p in "${PANELS[@]}"; do [[ $1 == "$p" ]] && return 0; done
+  return 1
+}
+
+# Microseconds since the epoch, for bounded waits.
+now_us() { local t=${EPOCHREALTIME//[!0-9]/}; printf '%s' "$t"; }
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds; fails with
+# a message naming WHAT after SECONDS.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(now_us) + seconds * 1000000))
+  until "$@"; do
+    if (($(now_us) >= deadline)); then
+      printf 'Timed out after %s s waiting for %s\n' "$seconds" "$what" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# True while the process runs (a finished child not yet reaped is a zombie).
+process_running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ ${stat:0:1} != Z ]]
+}
+process_ended() { ! process_running "$1"; }
+
+# stop_process PID: asks the process to end, kills it if it has not ended
+# within 5 s, and reaps it when it is our child.
+stop_process() {
+  local pid=$1
+  [[ -n $pid ]] || return 0
+  if process_running "$pid"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    if ! wait_for 5 "process $pid to end" process_ended "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# --- The virtual X server -------------------------------------------------
+# x_start starts Xvfb on a free display and openbox on it, each remembered by
+# its process id, and exports DISPLAY and XAUTHORITY once both answer.
+# x_stop stops both by their ids; it is safe to call more than once.
+
+X_SCREEN=${X_SCREEN:-1280x1024x24}
+X_TMP='' X_XVFB_PID='' X_WM_PID=''
+
+x_require_tools() {
+  local t missing=()
+  for t in Xvfb xauth openbox xdpyinfo xprop; do
+    command -v "$t" >/dev/null || missing+=("$t")
+  done
+  ((${#missing[@]} == 0)) ||
+    die "Not installed: ${missing[*]}. scripts/test or scripts/run installs them."
+}
+
+# The server writes its display number as one whole line.
+x_display_number() { local n; IFS= read -r n 2>/dev/null <"$X_TMP/displayfd" && [[ $n =~ ^[0-9]+$ ]] && printf '%s' "$n"; }
+x_display_written() { x_display_number >/dev/null || ! process_running "$X_XVFB_PID"; }
+x_server_answers() { xdpyinfo >/dev/null 2>&1; }
+x_wm_answers() {
+  process_running "$X_WM_PID" || return 0
+  local check
+  check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  [[ $check == *'# 0x'* ]] || return 1
+  xprop -id "${check##*# }" -notype _NET_WM_NAME 2>/dev/null | grep -q Openbox
+}
+
+x_start() {
+  x_require_tools
+  X_TMP=$(mktemp -d "${TMPDIR:-/tmp}/panels-x.XXXXXX")
+  # A private cookie, so that no other local user can reach this server.
+  # The server takes every cookie in its file whatever display it names; the
+  # clients' entry is added once the display number is known.
+  local cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  : >"$X_TMP/server-auth"
+  xauth -q -f "$X_TMP/server-auth" add :0 . "$cookie"
+  # -displayfd: the server takes the first free display number itself (no race
+  # with another server starting at the same time) and writes it once it
+  # accepts clients.
+  Xvfb -displayfd 3 -screen 0 "$X_SCREEN" -nolisten tcp -noreset -auth "$X_TMP/server-auth" \
+    3>"$X_TMP/displayfd" >"$X_TMP/xvfb.log" 2>&1 </dev/null &
+  X_XVFB_PID=$!
+  wait_for 30 "Xvfb to start" x_display_written || true
+  if ! process_running "$X_XVFB_PID" || ! x_display_number >/dev/null; then
+    cat "$X_TMP/xvfb.log" >&2
+    die "Xvfb did not start."
+  fi
+  DISPLAY=:$(x_display_number)
+  XAUTHORITY=$X_TMP/Xauthority
+  export DISPLAY XAUTHORITY
+  : >"$XAUTHORITY"
+  xauth -q add "$DISPLAY" . "$cookie"
+  wait_for 30 "the X server on $DISPLAY to answer" x_server_answers ||
+    die "The X server on $DISPLAY does not answer."
+
+  # openbox with its system-wide settings only, whoever runs this.
+  mkdir -p "$X_TMP/config" "$X_TMP/cache"
+  XDG_CONFIG_HOME=$X_TMP/config XDG_CACHE_HOME=$X_TMP/cache \
+    openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 </dev/null &
+  X_WM_PID=$!
+  wait_for 30 "openbox to manage $DISPLAY" x_wm_answers || true
+  if ! process_running "$X_WM_PID" || ! x_wm_answers; then
+    cat "$X_TMP/openbox.log" >&2
+    die "openbox did not start on $DISPLAY."
+  fi
+
+  # A desktop session always has a runtime directory; without one Qt makes
+  # its own under /tmp.
+  if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    mkdir -m 0700 "$X_TMP/runtime"
+    export XDG_RUNTIME_DIR=$X_TMP/runtime
+  fi
+  # The programs are to use the X server, not Qt's offscreen platform.
+  unset QT_QPA_PLATFORM
+}
+
+x_stop() {
+  stop_process "$X_WM_PID"
+  X_WM_PID=''
+  stop_process "$X_XVFB_PID"
+  X_XVFB_PID=''
+  if [[ -n $X_TMP ]]; then
+    rm -rf "$X_TMP"
+    X_TMP=''
+  fi
+}
