@@ -1,0 +1,743 @@
+// The form_preview tool, run as a person runs it: the panels' descriptions
+// against reviewed golden JSON, broken descriptions against their exact
+// error lines, and the PNG of a panel at the pixels the kinds' rules fix.
+//
+// `form_preview_test --update` rewrites the goldens of the panels whose
+// description exists, from the tool as it is built now. Do it only on
+// purpose, and review the new goldens against the panels' tables before
+// committing them.
+#include "colors.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool updateGoldens = false;
+
+const QString sourceDir = QStringLiteral(PANELS_SOURCE_DIR);
+const QString goldenDir = QStringLiteral(FORM_PREVIEW_GOLDEN_DIR);
+
+struct ToolRun {
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList& args, const QString& workDir = {},
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(FORM_PREVIEW_PATH), args);
+    ToolRun r;
+    if (!p.waitForStarted(-1)) {
+        r.err = "the tool did not start: " + p.errorString().toUtf8();
+        return r;
+    }
+    p.waitForFinished(-1);
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+QString show(const QJsonValue& v)
+{
+    if (v.isUndefined())
+        return QStringLiteral("(missing)");
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+// Where two JSON values differ, one line per difference, by path.
+void diffJson(const QJsonValue& want, const QJsonValue& got, const QString& path, QStringList& out)
+{
+    if (want.type() != got.type() || (!want.isObject() && !want.isArray() && want != got)) {
+        out << path + QStringLiteral(": golden ") + show(want) + QStringLiteral(", now ") + show(got);
+        return;
+    }
+    if (want.isObject()) {
+        const QJsonObject a = want.toObject(), b = got.toObject();
+        QStringList keys = a.keys();
+        for (const QString& k : b.keys())
+            if (!keys.contains(k))
+                keys << k;
+        for (const QString& k : keys)
+            diffJson(a.value(k), b.value(k), path + "." + k, out);
+    } else if (want.isArray()) {
+        const QJsonArray a = want.toArray(), b = got.toArray();
+        if (a.size() != b.size())
+            out << path + QStringLiteral(": golden has %1 entries, now %2").arg(a.size()).arg(b.size());
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            // Components are easier to find by name than by index.
+            QString at = QStringLiteral("[%1]").arg(i);
+            if (a[i].isObject() && a[i].toObject().contains(QStringLiteral("name")))
+                at = QStringLiteral("[%1 %2]").arg(i).arg(a[i].toObject().value(QStringLiteral("name")).toString());
+            diffJson(a[i], b[i], path + at, out);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The four panels, at the designers' density and at a larger one.
+
+struct PanelCase {
+    const char* panel;
+    int dpi;
+};
+
+std::ostream& operator<<(std::ostream& os, const PanelCase& c) { return os << c.panel << "@" << c.dpi; }
+
+class PanelGolden : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelGolden, MatchesTheReviewedGolden)
+{
+    const PanelCase c = GetParam();
+    const QString form = sourceDir + QStringLiteral("/%1/%1.form").arg(QLatin1String(c.panel));
+    const QString golden = goldenDir + QStringLiteral("/%1_%2.json").arg(QLatin1String(c.panel)).arg(c.dpi);
+    if (!QFileInfo::exists(form))
+        GTEST_SKIP() << form.toStdString() << " does not exist yet; once it does, write its goldens with "
+                     << "form_preview_test --update and review them";
+
+    const ToolRun r = runTool({QStringLiteral("--dpi"), QString::number(c.dpi), form});
+    ASSERT_FALSE(r.crashed);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument now = QJsonDocument::fromJson(r.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+
+    if (updateGoldens) {
+        ASSERT_TRUE(writeFile(golden, r.out)) << golden.toStdString();
+        GTEST_SKIP() << "wrote " << golden.toStdString() << "; review it before committing";
+    }
+    const QByteArray stored = readFile(golden);
+    ASSERT_FALSE(stored.isEmpty()) << "no golden " << golden.toStdString()
+                                   << "; write it with form_preview_test --update and review it";
+    const QJsonDocument want = QJsonDocument::fromJson(stored, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << golden.toStdString();
+    QStringList differences;
+    diffJson(want.object(), now.object(), QStringLiteral("$"), differences);
+    EXPECT_TRUE(differences.isEmpty()) << "differs from " << golden.toStdString() << ":\n"
+                                       << differences.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelGolden,
+                         ::testing::Values(PanelCase{"fan_panel", 96}, PanelCase{"fan_panel", 120},
+                                           PanelCase{"appliance_panel", 96}, PanelCase{"appliance_panel", 120},
+                                           PanelCase{"visitor_panel", 96}, PanelCase{"visitor_panel", 120},
+                                           PanelCase{"lamp_panel", 96}, PanelCase{"lamp_panel", 120}),
+                         [](const auto& info) {
+                             return std::string(info.param.panel) + "_" + std::to_string(info.param.dpi);
+                         });
+
+// ---------------------------------------------------------------------------
+// What the fan panel's own rules fix, whatever a golden holds: the stored
+// places at 96 pixels per inch, the scaling by 16/13 at 120, the focus.
+
+QJsonObject previewOf(const QString& form, int dpi)
+{
+    const ToolRun r = runTool({QStringLiteral("--dpi"), QString::number(dpi), form});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+QJsonObject componentNamed(const QJsonObject& doc, const QString& name)
+{
+    for (const QJsonValue& v : doc.value(QStringLiteral("components")).toArray())
+        if (v.toObject().value(QStringLiteral("name")).toString() == name)
+            return v.toObject();
+    ADD_FAILURE() << "no component " << name.toStdString();
+    return {};
+}
+
+QJsonArray bounds(const QJsonObject& c)
+{
+    return {c.value(QStringLiteral("left")), c.value(QStringLiteral("top")), c.value(QStringLiteral("width")),
+            c.value(QStringLiteral("height"))};
+}
+
+TEST(FanPanelPreview, StandsAsStoredAt96AndScalesBy16Over13At120)
+{
+    const QString form = sourceDir + QStringLiteral("/fan_panel/fan_panel.form");
+    const QJsonObject at96 = previewOf(form, 96);
+    const QJsonObject at120 = previewOf(form, 120);
+
+    EXPECT_EQ(bounds(componentNamed(at96, QStringLiteral("Btn1_masuk"))), (QJsonArray{336, 16, 75, 25}));
+    EXPECT_EQ(bounds(componentNamed(at96, QStringLiteral("GroupBox2"))), (QJsonArray{16, 128, 425, 115}));
+    EXPECT_EQ(at96.value(QStringLiteral("scroll_range")).toArray(), (QJsonArray{441, 273}));
+
+    // The button of the scaling example, the own font rescaled through points,
+    // the window's outer size kept.
+    EXPECT_EQ(bounds(componentNamed(at120, QStringLiteral("Btn1_masuk"))), (QJsonArray{414, 20, 92, 30}));
+    EXPECT_EQ(componentNamed(at120, QStringLiteral("Label1_status")).value(QStringLiteral("font")).toObject().value(QStringLiteral("height")),
+              QJsonValue(-28));
+    const QJsonObject window = at120.value(QStringLiteral("window")).toObject();
+    EXPECT_EQ(window.value(QStringLiteral("font")).toObject().value(QStringLiteral("height")), QJsonValue(-14));
+    EXPECT_EQ(window.value(QStringLiteral("pixels_per_inch")), QJsonValue(120));
+    EXPECT_EQ(window.value(QStringLiteral("width")), QJsonValue(480));
+    EXPECT_EQ(window.value(QStringLiteral("height")), QJsonValue(320));
+
+    const QJsonArray sequence{"GroupBox1", "Btn1_masuk", "Btn1_keluar", "Btn1_diam", "GroupBox2",
+                              "Btn2_masuk", "Btn2_keluar", "Btn2_diam", "Btn_keluar"};
+    for (const QJsonObject& doc : {at96, at120}) {
+        EXPECT_EQ(doc.value(QStringLiteral("tab_sequence")).toArray(), sequence);
+        EXPECT_EQ(doc.value(QStringLiteral("first_focus")), QJsonValue(QStringLiteral("Btn1_masuk")));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The shape of the document, on a description that holds each family.
+
+const char* const everyFamily = R"(TForm1 Form1 {
+    Caption = "Semua"
+    Color = clBtnFace
+    Font.Height = -11
+    PixelsPerInch = 96
+    TextHeight = 13
+    TEdit Edit1 {
+        Left = 8
+        Top = 8
+        Text = "isi"
+        Enabled = False
+        TabOrder = 1
+    }
+    TGroupBox GroupBox1 {
+        Left = 8
+        Top = 40
+        Caption = "Kotak"
+        Font.Color = 12345
+        Font.Charset = 3
+        ParentFont = False
+        TabOrder = 0
+        TShape Shape1 {
+            Left = 8
+            Top = 16
+        }
+        TButton Button1 {
+            Left = 80
+            Top = 16
+            Caption = "Tombol"
+        }
+    }
+    TLabel Label1 {
+        Left = 8
+        Top = 160
+        Caption = "Tebal"
+        Font.Style = [fsItalic, fsBold]
+        Font.Color = clGray
+    }
+    TTimer Timer1 {
+        Interval = 250
+        Left = 300
+        Top = 10
+    }
+    TComPort ComPort1 {
+        Port = "COM3"
+        BaudRate = br19200
+        Events = [evRxChar, evBreak]
+    }
+}
+)";
+
+TEST(PreviewDocument, ListsEveryComponentWithWhatItsKindHas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("every.form")), everyFamily));
+    const QJsonObject doc = previewOf(dir.filePath(QStringLiteral("every.form")), 96);
+
+    QStringList names;
+    for (const QJsonValue& v : doc.value(QStringLiteral("components")).toArray())
+        names << v.toObject().value(QStringLiteral("name")).toString();
+    EXPECT_EQ(names, (QStringList{"Edit1", "GroupBox1", "Shape1", "Button1", "Label1", "Timer1", "ComPort1"}));
+
+    const QJsonObject edit = componentNamed(doc, QStringLiteral("Edit1"));
+    EXPECT_EQ(edit.value(QStringLiteral("text")), QJsonValue(QStringLiteral("isi")));
+    EXPECT_FALSE(edit.contains(QStringLiteral("caption")));
+    EXPECT_EQ(edit.value(QStringLiteral("enabled")), QJsonValue(false));
+    EXPECT_EQ(edit.value(QStringLiteral("tab_order")), QJsonValue(1));
+    EXPECT_EQ(edit.value(QStringLiteral("tab_stop")), QJsonValue(true));
+
+    // A colour and a character set without a name are numbers.
+    const QJsonObject box = componentNamed(doc, QStringLiteral("GroupBox1"));
+    EXPECT_EQ(box.value(QStringLiteral("parent")), QJsonValue(QStringLiteral("Form1")));
+    EXPECT_EQ(box.value(QStringLiteral("tab_stop")), QJsonValue(false));
+    EXPECT_EQ(box.value(QStringLiteral("parent_font")), QJsonValue(false));
+    EXPECT_EQ(box.value(QStringLiteral("font")).toObject().value(QStringLiteral("color")), QJsonValue(12345));
+    EXPECT_EQ(box.value(QStringLiteral("font")).toObject().value(QStringLiteral("charset")), QJsonValue(3));
+
+    // A drawn control without a font: no font, no tab order.
+    const QJsonObject shape = componentNamed(doc, QStringLiteral("Shape1"));
+    EXPECT_EQ(shape.value(QStringLiteral("parent")), QJsonValue(QStringLiteral("GroupBox1")));
+    for (const char* key : {"font", "parent_font", "tab_order", "tab_stop", "caption", "text"})
+        EXPECT_FALSE(shape.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(bounds(shape), (QJsonArray{8, 16, 65, 65}));
+
+    // The button inherits the group box's own font.
+    const QJsonObject button = componentNamed(doc, QStringLiteral("Button1"));
+    EXPECT_EQ(button.value(QStringLiteral("parent_font")), QJsonValue(true));
+    EXPECT_EQ(button.value(QStringLiteral("font")).toObject().value(QStringLiteral("color")), QJsonValue(12345));
+
+    const QJsonObject label = componentNamed(doc, QStringLiteral("Label1"));
+    const QJsonObject labelFont = label.value(QStringLiteral("font")).toObject();
+    EXPECT_EQ(labelFont.value(QStringLiteral("style")).toArray(), (QJsonArray{"fsBold", "fsItalic"}));
+    EXPECT_EQ(labelFont.value(QStringLiteral("color")), QJsonValue(QStringLiteral("clGray")));
+    EXPECT_EQ(labelFont.value(QStringLiteral("charset")), QJsonValue(QStringLiteral("DEFAULT_CHARSET")));
+    EXPECT_FALSE(label.contains(QStringLiteral("tab_order")));
+
+    // Non-visual: no parent, the designer's place, settings by path.
+    const QJsonObject timer = componentNamed(doc, QStringLiteral("Timer1"));
+    EXPECT_TRUE(timer.value(QStringLiteral("parent")).isNull());
+    EXPECT_EQ(bounds(timer), (QJsonArray{300, 10, QJsonValue(), QJsonValue()}));
+    const QJsonObject timerSettings = timer.value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(timerSettings.value(QStringLiteral("Interval")), QJsonValue(250));
+    EXPECT_EQ(timerSettings.value(QStringLiteral("Enabled")), QJsonValue(QStringLiteral("True")));
+    EXPECT_FALSE(timerSettings.contains(QStringLiteral("OnTimer")));
+
+    const QJsonObject port = componentNamed(doc, QStringLiteral("ComPort1")).value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(port.value(QStringLiteral("Port")), QJsonValue(QStringLiteral("COM3")));
+    EXPECT_EQ(port.value(QStringLiteral("BaudRate")), QJsonValue(QStringLiteral("br19200")));
+    EXPECT_EQ(port.value(QStringLiteral("Events")).toArray(), (QJsonArray{"evRxChar", "evBreak"}));
+    EXPECT_EQ(port.value(QStringLiteral("FlowControl.ControlDTR")), QJsonValue(QStringLiteral("dtrDisable")));
+
+    // The tab list of the root puts GroupBox1 first; the disabled edit box
+    // cannot take the first focus, the button can.
+    EXPECT_EQ(doc.value(QStringLiteral("tab_sequence")).toArray(), (QJsonArray{"GroupBox1", "Button1", "Edit1"}));
+    EXPECT_EQ(doc.value(QStringLiteral("first_focus")), QJsonValue(QStringLiteral("Button1")));
+
+    const QJsonObject window = doc.value(QStringLiteral("window")).toObject();
+    EXPECT_EQ(window.value(QStringLiteral("caption")), QJsonValue(QStringLiteral("Semua")));
+    EXPECT_EQ(window.value(QStringLiteral("color")), QJsonValue(QStringLiteral("clBtnFace")));
+    EXPECT_EQ(window.value(QStringLiteral("name")), QJsonValue(QStringLiteral("Form1")));
+    EXPECT_EQ(window.value(QStringLiteral("kind")), QJsonValue(QStringLiteral("TForm1")));
+}
+
+TEST(PreviewDocument, NoFocusableControlGivesNullFirstFocus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("f.form")),
+                          "TForm1 Form1 {\n TLabel L {\n Caption = \"x\"\n }\n TButton B {\n Enabled = False\n }\n}\n"));
+    const QJsonObject doc = previewOf(dir.filePath(QStringLiteral("f.form")), 96);
+    EXPECT_TRUE(doc.value(QStringLiteral("first_focus")).isNull());
+    EXPECT_EQ(doc.value(QStringLiteral("tab_sequence")).toArray(), (QJsonArray{"B"}));
+}
+
+TEST(PreviewDocument, NeedsNoDisplayWhateverTheEnvironmentSays)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const ToolRun r = runTool({sourceDir + QStringLiteral("/fan_panel/fan_panel.form")}, {}, env);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_FALSE(QJsonDocument::fromJson(r.out).isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Broken descriptions: exactly the two lines, exit code 1, nothing on
+// standard output. Each runs in a fresh folder "panel" with the description
+// "panel/case.form" and the files the case names; a valid picture
+// "bulb.jpg" lies in the folder above, where no description may reach.
+
+struct FileEntry {
+    const char* name;    // relative to the case's folder
+    const char* content; // nullptr: a copy of the lamp panel's bulb picture
+};
+
+struct BrokenCase {
+    const char* title;
+    const char* description;  // nullptr: no file case.form at all
+    const char* expected;
+    std::vector<FileEntry> files = {};
+    const char* linkName = nullptr;  // a link in the folder to ../bulb.jpg
+};
+
+std::ostream& operator<<(std::ostream& os, const BrokenCase& c) { return os << c.title; }
+
+QByteArray bulbPicture() { return readFile(sourceDir + QStringLiteral("/lamp_panel/bulb.jpg")); }
+
+// The stored form of a picture block for a JPEG of `size` bytes.
+std::string pictureBlock(const char* file, std::size_t size)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "0A \"TJPEGImage\" %02X %02X %02X %02X file \"", unsigned(size & 0xFF),
+                  unsigned((size >> 8) & 0xFF), unsigned((size >> 16) & 0xFF), unsigned((size >> 24) & 0xFF));
+    return std::string("bytes { ") + head + file + "\" }";
+}
+
+class BrokenDescription : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenDescription, ReportsKindMessageAndPlace)
+{
+    const BrokenCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bulb = bulbPicture();
+    ASSERT_FALSE(bulb.isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("panel")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("bulb.jpg")), bulb));
+    if (c.description) {
+        QByteArray text(c.description);
+        // "@P(name)" stands for a picture block naming `name`.
+        for (qsizetype at; (at = text.indexOf("@P(")) >= 0;) {
+            const qsizetype end = text.indexOf(')', at);
+            const QByteArray name = text.mid(at + 3, end - at - 3);
+            text.replace(at, end - at + 1, QByteArray::fromStdString(pictureBlock(name.constData(), std::size_t(bulb.size()))));
+        }
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("panel/case.form")), text));
+    }
+    for (const FileEntry& f : c.files) {
+        const QString path = dir.filePath(QStringLiteral("panel/") + QLatin1String(f.name));
+        if (f.content && std::strcmp(f.content, "<dir>") == 0) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            ASSERT_TRUE(writeFile(path, f.content ? QByteArray(f.content) : bulb));
+        }
+    }
+    if (c.linkName) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("../bulb.jpg"),
+                                dir.filePath(QStringLiteral("panel/") + QLatin1String(c.linkName))));
+    }
+
+    const ToolRun r = runTool({QStringLiteral("panel/case.form")}, dir.path());
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.toStdString(), "");
+    EXPECT_EQ(r.err.toStdString(), c.expected);
+}
+
+const BrokenCase brokenCases[] = {
+    {"UnknownKind", "TForm1 Form1 {\n    TBlinker Blink1 {\n    }\n}\n",
+     "EClassNotFound: Class TBlinker not found.\nat panel/case.form:2:5\n"},
+    {"RootNotAWindow", "TButton Button1 {\n}\n", "EReadError: Invalid stream format.\nat panel/case.form:1:1\n"},
+    {"ControlUnderAControl", "TForm1 Form1 {\n    TButton B {\n        TLabel L {\n        }\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:9\n"},
+    {"InvalidName", "TForm1 Form1 {\n    TButton \"1Tombol\" {\n    }\n}\n",
+     "EComponentError: ''1Tombol'' is not a valid component name.\nat panel/case.form:2:5\n"},
+    {"NameWithALineBreakStaysOnOneLine", "TForm1 Form1 {\n    TButton \"a\\nb\" {\n    }\n}\n",
+     "EComponentError: ''a\\nb'' is not a valid component name.\nat panel/case.form:2:5\n"},
+    {"DuplicateNameInOtherCase", "TForm1 Form1 {\n    TButton Btn1 {\n    }\n    TLabel BTN1 {\n    }\n}\n",
+     "EComponentError: A component named BTN1 already exists.\nat panel/case.form:4:5\n"},
+    {"UnknownProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 8\n        Colour = clRed\n    }\n}\n",
+     "EReadError: Error reading Btn1.Colour: Property Colour does not exist.\nat panel/case.form:4:9\n"},
+    {"PathThroughAPlainProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Caption.Size = 3\n    }\n}\n",
+     "EReadError: Error reading Btn1.Caption.Size: Invalid property path.\nat panel/case.form:3:9\n"},
+    {"WrongValueKind", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = \"sepuluh\"\n    }\n}\n",
+     "EReadError: Error reading Btn1.Left: Invalid property value.\nat panel/case.form:3:9\n"},
+    {"UnknownColourName", "TForm1 Form1 {\n  Color = clPink\n}\n",
+     "EReadError: Error reading Form1.Color: Invalid property value.\nat panel/case.form:2:3\n"},
+    {"UnknownSetMember", "TForm1 Form1 {\n    TLabel Label1 {\n        Font.Style = [fsBold, fsBlink]\n    }\n}\n",
+     "EReadError: Error reading Label1.Font.Style: Invalid property value.\nat panel/case.form:3:9\n"},
+    {"UnnamedComponentIsNamedByItsKind", "TForm1 Form1 {\n    TShape {\n        Shape = stTriangle\n    }\n}\n",
+     "EReadError: Error reading TShape.Shape: Invalid property value.\nat panel/case.form:3:9\n"},
+    {"SyntaxError", "TForm1 Form1 {\n    TButton Btn1 {\n        Left 5\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:14\n"},
+    {"UnclosedNode", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 5\n", "EReadError: Invalid stream format.\nat panel/case.form:4:1\n"},
+    {"EmptyFile", "", "EReadError: Invalid stream format.\nat panel/case.form:1:1\n"},
+    {"MissingAsset", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(tidakada.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+    {"AssetInTheFolderAbove", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(../bulb.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+    {"AssetByAbsolutePath", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(/etc/hostname)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+    {"HiddenAsset", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(.bulb.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{".bulb.jpg", nullptr}}},
+    {"AssetInASubfolder", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(pics/bulb.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{"pics", "<dir>"}, {"pics/bulb.jpg", nullptr}}},
+    {"AssetThroughALink", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(link.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {}, "link.jpg"},
+    {"AssetThatIsAFolder", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(bulb.jpg)\n    }\n}\n",
+     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{"bulb.jpg", "<dir>"}}},
+    {"DamagedPictureHeader", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(bulb.jpg)\n    }\n}\n",
+     "EReadError: Error reading Image1.Picture.Data: JPEG error #51.\nat panel/case.form:3:9\n",
+     {{"bulb.jpg", "\xFF\xD8\xFF\xD9 this is no picture"}}},
+    {"UnreadableFile", nullptr, "EFOpenError: Cannot open file \"panel/case.form\". No such file or directory.\n"},
+    {"DescriptionIsAFolder", nullptr, "EFOpenError: Cannot open file \"panel/case.form\". Is a directory.\n",
+     {{"case.form", "<dir>"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenDescription, ::testing::ValuesIn(brokenCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// The same picture as a plain name next to the description loads: the
+// refusals above are of the names, not of the picture.
+TEST(PreviewAssets, PlainNameNextToTheDescriptionLoads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bulb = bulbPicture();
+    ASSERT_FALSE(bulb.isEmpty());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("bulb.jpg")), bulb));
+    const std::string text = "TForm1 Form1 {\n    TImage Image1 {\n        Width = 50\n        Height = 80\n"
+                             "        Picture.Data = " + pictureBlock("bulb.jpg", std::size_t(bulb.size())) + "\n    }\n}\n";
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("ok.form")), QByteArray::fromStdString(text)));
+    const ToolRun r = runTool({QStringLiteral("ok.form"), QStringLiteral("--png"), QStringLiteral("ok.png")}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(componentNamed(QJsonDocument::fromJson(r.out).object(), QStringLiteral("Image1")).value(QStringLiteral("kind")),
+              QJsonValue(QStringLiteral("TImage")));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("ok.png"))).isNull());
+}
+
+// A picture that cannot be written is a failure too, and then the JSON is
+// not printed either: nothing half done.
+TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("tidak-ada/fan.png"));
+    const ToolRun r = runTool({QStringLiteral("--png"), png, sourceDir + QStringLiteral("/fan_panel/fan_panel.form")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.toStdString(), "");
+    EXPECT_EQ(r.err.toStdString(), "EFCreateError: Cannot create file \"" + png.toStdString() + "\".\n");
+}
+
+// What loads but cannot sensibly be drawn: the JSON still comes without
+// --png, and with it the drawing is refused instead of taking hours or
+// gigabytes.
+struct UndrawableCase {
+    const char* title;
+    std::string description;
+};
+
+std::ostream& operator<<(std::ostream& os, const UndrawableCase& c) { return os << c.title; }
+
+std::string nestedGroupBoxes(int depth)
+{
+    std::string s = "TForm1 Form1 {\n";
+    for (int i = 0; i < depth; ++i)
+        s += "TGroupBox {\n";
+    for (int i = 0; i < depth; ++i)
+        s += "}\n";
+    return s + "}\n";
+}
+
+class UndrawableDescription : public ::testing::TestWithParam<UndrawableCase> {};
+
+TEST_P(UndrawableDescription, LoadsButIsNotDrawn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("u.form")), QByteArray::fromStdString(GetParam().description)));
+    const ToolRun plain = runTool({QStringLiteral("u.form")}, dir.path());
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    const ToolRun drawn = runTool({QStringLiteral("--png"), QStringLiteral("u.png"), QStringLiteral("u.form")}, dir.path());
+    EXPECT_EQ(drawn.exitCode, 1);
+    EXPECT_EQ(drawn.out.toStdString(), "");
+    EXPECT_EQ(drawn.err.toStdString(), "EOutOfResources: Out of system resources.\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("u.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UndrawableDescription,
+    ::testing::Values(UndrawableCase{"GroupBoxes65Deep", nestedGroupBoxes(65)},
+                      UndrawableCase{"HugeClientArea", "TForm1 Form1 {\n TShape S {\n Width = 100000\n Height = 100000\n }\n}\n"},
+                      UndrawableCase{"HugeWindow", "TForm1 Form1 {\n Width = 50000\n Height = 50000\n}\n"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(PreviewPicture, GroupBoxes64DeepAreStillDrawn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("d.form")), QByteArray::fromStdString(nestedGroupBoxes(64))));
+    const ToolRun r = runTool({QStringLiteral("--png"), QStringLiteral("d.png"), QStringLiteral("d.form")}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("d.png"))).isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Arguments.
+
+struct ArgumentCase {
+    const char* title;
+    std::vector<const char*> args;
+    const char* problem;  // the first line on standard error
+};
+
+std::ostream& operator<<(std::ostream& os, const ArgumentCase& c) { return os << c.title; }
+
+class BadArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(BadArguments, GiveTheUsageAndExitCode2)
+{
+    const ArgumentCase& c = GetParam();
+    QStringList args;
+    for (const char* a : c.args)
+        args << QString::fromUtf8(a);
+    const ToolRun r = runTool(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out.toStdString(), "");
+    const std::string err = r.err.toStdString();
+    EXPECT_EQ(err.substr(0, err.find('\n')), c.problem);
+    EXPECT_NE(err.find("\nusage: form_preview [--dpi N] [--png FILE] DESCRIPTION\n"), std::string::npos) << err;
+}
+
+const ArgumentCase argumentCases[] = {
+    {"Nothing", {}, "form_preview: no DESCRIPTION given"},
+    {"OnlyOptions", {"--dpi", "120"}, "form_preview: no DESCRIPTION given"},
+    {"TwoDescriptions", {"a.form", "b.form"}, "form_preview: only one DESCRIPTION may be given"},
+    {"UnknownOption", {"--scale", "2", "a.form"}, "form_preview: unknown option --scale"},
+    {"DpiWithoutValue", {"a.form", "--dpi"}, "form_preview: --dpi needs a value"},
+    {"DpiNotANumber", {"--dpi", "banyak", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
+    {"DpiTooSmall", {"--dpi=35", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
+    {"DpiTooLarge", {"--dpi", "961", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
+    {"DpiNegative", {"--dpi", "-96", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
+    {"PngWithoutValue", {"a.form", "--png"}, "form_preview: --png needs a value"},
+    {"PngEmpty", {"--png=", "a.form"}, "form_preview: --png needs a file name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(argumentCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST(Arguments, EqualsFormAndOptionsAfterTheDescriptionMeanTheSame)
+{
+    const QString form = sourceDir + QStringLiteral("/fan_panel/fan_panel.form");
+    const ToolRun a = runTool({QStringLiteral("--dpi"), QStringLiteral("120"), form});
+    const ToolRun b = runTool({form, QStringLiteral("--dpi=120")});
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+}
+
+// ---------------------------------------------------------------------------
+// The fan panel as drawn, at the pixels that the kinds' rules fix.
+
+struct PixelCase {
+    int dpi;
+    int x, y;
+    panel::Color color;
+    const char* what;
+};
+
+std::ostream& operator<<(std::ostream& os, const PixelCase& c)
+{
+    return os << c.what << " at " << c.x << "," << c.y << " (" << c.dpi << " dpi)";
+}
+
+class FanPanelPicture : public ::testing::TestWithParam<PixelCase> {};
+
+QImage fanPicture(int dpi)
+{
+    static QImage cache[2];
+    QImage& image = cache[dpi == 96 ? 0 : 1];
+    if (image.isNull()) {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("fan.png"));
+        const ToolRun r = runTool({QStringLiteral("--dpi"), QString::number(dpi), QStringLiteral("--png"), png,
+                               sourceDir + QStringLiteral("/fan_panel/fan_panel.form")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        image = QImage(png);
+    }
+    return image;
+}
+
+TEST_P(FanPanelPicture, ShowsTheKindsColour)
+{
+    const PixelCase& c = GetParam();
+    const QImage image = fanPicture(c.dpi);
+    ASSERT_FALSE(image.isNull());
+    const panel::Rgb want = panel::resolveColor(c.color);
+    const QColor got = image.pixelColor(c.x, c.y);
+    EXPECT_EQ((panel::Rgb{got.red(), got.green(), got.blue()}), want)
+        << "got " << got.red() << "," << got.green() << "," << got.blue();
+}
+
+using namespace panel::colors;
+
+// At 96 dpi GroupBox1 stands at 16, 8 (425 x 115) and GroupBox2 at 16, 128;
+// the text height H is 13, so the engraved top line is a shadow row at
+// H div 2 - 1 = 5 over a highlight row at 6; the bottom and right lines are a
+// shadow at Height - 2 / Width - 2 and a highlight at Height - 1 / Width - 1.
+// Shape1_status fills 24..73 x 48..97 with a circle, centre 49, 73.
+// At 120 dpi everything is scaled by 16/13: GroupBox1 at 20, 10, H = 16, so
+// the rows are 17 and 18; Shape1_status at 30, 59, 61 x 62: a circle of
+// diameter 61 centred at 60, 89.
+const PixelCase pixelCases[] = {
+    {96, 2, 2, clBtnFace, "window background"},
+    {96, 216, 13, clBtnShadow, "GroupBox1 top line, shadow row"},
+    {96, 216, 14, clBtnHighlight, "GroupBox1 top line, highlight row"},
+    {96, 216, 12, clBtnFace, "above GroupBox1's top line"},
+    {96, 16, 60, clBtnShadow, "GroupBox1 left line, shadow column"},
+    {96, 17, 60, clBtnHighlight, "GroupBox1 left line, highlight column"},
+    {96, 216, 121, clBtnShadow, "GroupBox1 bottom line, shadow row"},
+    {96, 216, 122, clBtnHighlight, "GroupBox1 bottom line, highlight row"},
+    {96, 439, 60, clBtnShadow, "GroupBox1 right line, shadow column"},
+    {96, 440, 60, clBtnHighlight, "GroupBox1 right line, highlight column"},
+    {96, 216, 133, clBtnShadow, "GroupBox2 top line, shadow row"},
+    {96, 216, 134, clBtnHighlight, "GroupBox2 top line, highlight row"},
+    {96, 49, 73, clGray, "Shape1_status circle centre"},
+    {96, 49, 193, clGray, "Shape2_status circle centre"},
+    {96, 24, 73, clBlack, "Shape1_status outline, left end of the middle row"},
+    {96, 24, 48, clBtnFace, "Shape1_status box corner, outside the circle"},
+    {96, 73, 97, clBtnFace, "Shape1_status far box corner, outside the circle"},
+    {120, 216, 17, clBtnShadow, "GroupBox1 top line, shadow row"},
+    {120, 216, 18, clBtnHighlight, "GroupBox1 top line, highlight row"},
+    {120, 20, 80, clBtnShadow, "GroupBox1 left line, shadow column"},
+    {120, 60, 89, clGray, "Shape1_status circle centre"},
+    {120, 30, 59, clBtnFace, "Shape1_status box corner, outside the circle"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FanPanelPicture, ::testing::ValuesIn(pixelCases), [](const auto& info) {
+    return "dpi" + std::to_string(info.param.dpi) + "_x" + std::to_string(info.param.x) + "_y" +
+           std::to_string(info.param.y);
+});
+
+TEST(FanPanelPictureSize, IsTheClientAreaOrTheControlsExtent)
+{
+    // 480 x 320 holds the controls at 96 dpi; at 120 they reach 543 x 336,
+    // and the client area that scrolls grows to hold them.
+    EXPECT_EQ(fanPicture(96).size(), QSize(480, 320));
+    EXPECT_EQ(fanPicture(120).size(), QSize(543, 336));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--update") == 0)
+            updateGoldens = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    QCoreApplication app(n, args.data());
+    ::testing::InitGoogleTest(&n, args.data());
+    return RUN_ALL_TESTS();
+}

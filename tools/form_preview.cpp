@@ -1,0 +1,541 @@
+// form_preview: loads a form description the way a panel does and tells what
+// came of it, for the people who write and change panels.
+//
+//   form_preview [--dpi N] [--png FILE] DESCRIPTION
+//
+// Success: one JSON document on standard output (the window, every component
+// after scaling and end of loading, the tab sequence, the first focus, the
+// scroll range), exit code 0. A failure: "KIND: MESSAGE" and, when the place
+// is known, "at FILE:LINE:COL" on standard error, exit code 1; nothing on
+// standard output. Bad arguments: the usage on standard error, exit code 2.
+//
+// The tool is no panel: it reads options, runs on Qt's offscreen platform and
+// uses a plain QApplication instead of the panels' start-up.
+#include "failure.h"
+#include "form.h"
+#include "form_window.h"
+#include "image.h"
+#include "jpeg_picture.h"
+#include "loader.h"
+#include "messages.h"
+#include "navigation.h"
+#include "parser.h"
+#include "qt_metrics.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <variant>
+
+namespace panel {
+namespace {
+
+constexpr int exitFailure = 1;
+
+// Our own reason for a file that is neither a file nor a folder (a pipe, a
+// device): reading it could wait for ever or never end.
+constexpr int notRegularFile = -1;
+constexpr int exitUsage = 2;
+
+// Densities outside this range give fonts of no use to anybody (or of
+// absurd size); the range covers every real screen ten times over.
+constexpr int minDpi = 36;
+constexpr int maxDpi = 960;
+
+// A description, or an asset it names, larger than this is refused rather
+// than read: no real panel comes near it.
+constexpr off_t maxFileSize = 64 * 1024 * 1024;
+
+// The largest client area drawn into a PNG; beyond it the picture would be
+// gigabytes of background.
+constexpr long long maxPixels = 64LL * 1024 * 1024;
+
+const char* const usageText =
+    "usage: form_preview [--dpi N] [--png FILE] DESCRIPTION\n"
+    "  Loads DESCRIPTION like a panel does and prints what came of it as JSON.\n"
+    "  --dpi N     the screen's logical pixels per inch for the scaling at load\n"
+    "              (36 to 960, default 96)\n"
+    "  --png FILE  also write the window's client area, as drawn, to FILE\n"
+    "Exit codes: 0 loaded, 1 the description failed (or a file could not be\n"
+    "read or written), 2 bad arguments.\n";
+
+struct Options {
+    int dpi = 96;
+    std::string png;
+    std::string description;
+};
+
+// A failure of the tool's own, in the same shape as the runtime's.
+[[noreturn]] void failWithFile(const char* kind, const char* tmpl, const std::string& path, int error)
+{
+    std::string message = format(tmpl, {path});
+    if (error) {
+        message += ". ";
+        message += error == notRegularFile ? "Not a regular file" : std::strerror(error);
+    }
+    throw Failure(kind, message);
+}
+
+// The whole content of a regular file, or the errno that kept it from us.
+// Opened without blocking so that a pipe or a device cannot hang the tool;
+// `noFollow` refuses a link in the place of the file.
+struct ReadResult {
+    std::string content;
+    int error = 0;
+};
+
+ReadResult readRegularFile(const std::string& path, bool noFollow)
+{
+    ReadResult r;
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (noFollow)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        r.error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        r.error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        r.error = notRegularFile;
+    } else if (st.st_size > maxFileSize) {
+        r.error = EFBIG;
+    } else {
+        r.content.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < r.content.size()) {
+            const ssize_t n = ::read(fd, r.content.data() + got, r.content.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                r.error = errno;
+                break;
+            }
+            if (n == 0)
+                break;  // the file shrank while we read it
+            got += static_cast<std::size_t>(n);
+        }
+        r.content.resize(got);
+    }
+    ::close(fd);
+    if (r.error)
+        r.content.clear();
+    return r;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The error text on one line: a control character that a description smuggled
+// into a message (a name written as a string may hold a line break) is shown
+// as an escape, so that the report stays two lines.
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", u);
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+// The message as the start-up error box shows it: the box's text with its
+// first line (kind, module, address) and the closing line break taken off,
+// so the final "." follows the very rule of the box.
+std::string boxMessage(const Failure& f)
+{
+    const std::string text = startupErrorText(f.kind(), "", 0, f.message());
+    const auto start = text.find("\r\n") + 2;
+    return text.substr(start, text.size() - 2 - start);
+}
+
+int report(const Failure& f)
+{
+    std::string out = oneLine(f.kind()) + ": " + oneLine(boxMessage(f)) + "\n";
+    const SourcePlace& at = f.place();
+    if (!at.file.empty() && at.line > 0)
+        out += "at " + oneLine(at.file) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + "\n";
+    std::fputs(out.c_str(), stderr);
+    std::fflush(stderr);
+    return exitFailure;
+}
+
+int usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "form_preview: %s\n", problem);
+    std::fputs(usageText, stderr);
+    return exitUsage;
+}
+
+std::optional<int> parseDpi(std::string_view s)
+{
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v < minDpi || v > maxDpi)
+        return std::nullopt;
+    return v;
+}
+
+// Gives the options, or the exit code of a usage report.
+std::variant<Options, int> parseArguments(int argc, char** argv)
+{
+    Options o;
+    bool haveDescription = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsEnd = true;
+                continue;
+            }
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(usageText, stdout);
+                return 0;
+            }
+            std::string_view name = arg;
+            std::optional<std::string_view> value;
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+            }
+            if (name != "--dpi" && name != "--png")
+                return usage(("unknown option " + std::string(arg)).c_str());
+            if (!value) {
+                if (i + 1 >= argc)
+                    return usage((std::string(name) + " needs a value").c_str());
+                value = std::string_view(argv[++i]);
+            }
+            if (name == "--dpi") {
+                const auto dpi = parseDpi(*value);
+                if (!dpi)
+                    return usage("--dpi takes a whole number from 36 to 960");
+                o.dpi = *dpi;
+            } else {
+                if (value->empty())
+                    return usage("--png needs a file name");
+                o.png = std::string(*value);
+            }
+            continue;
+        }
+        if (haveDescription)
+            return usage("only one DESCRIPTION may be given");
+        o.description = std::string(arg);
+        haveDescription = true;
+    }
+    if (!haveDescription)
+        return usage("no DESCRIPTION given");
+    return o;
+}
+
+QString qs(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QJsonValue toJson(const Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return QJsonValue(static_cast<qint64>(*i));
+    if (const auto* id = std::get_if<Identifier>(&v))
+        return qs(id->name);
+    if (const auto* s = std::get_if<std::string>(&v))
+        return qs(*s);
+    if (const auto* set = std::get_if<SetValue>(&v)) {
+        QJsonArray members;
+        for (const auto& m : set->members)
+            members.append(qs(m));
+        return members;
+    }
+    // A byte block as hexadecimal digits.
+    const auto& bytes = std::get<Bytes>(v);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())).toHex());
+}
+
+QJsonObject fontJson(const Font& f)
+{
+    QJsonObject o;
+    o["name"] = qs(f.name);
+    o["height"] = f.height;
+    o["style"] = toJson(types::fontStyles.write(Typed{std::int64_t{f.style}}));
+    o["charset"] = toJson(types::charset.write(Typed{std::int64_t{f.charset}}));
+    o["color"] = toJson(types::color.write(Typed{std::int64_t{f.color}}));
+    return o;
+}
+
+QJsonValue nameOrNull(const Component* c)
+{
+    return c ? QJsonValue(qs(c->name())) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue propertyJson(const Component& c, const char* path)
+{
+    const PropertyInfo* p = c.kind().find(path);
+    if (!p)
+        return QJsonValue(QJsonValue::Null);
+    return toJson(p->type->write(p->get(c)));
+}
+
+QJsonObject componentJson(const Component& c)
+{
+    QJsonObject o;
+    o["name"] = qs(c.name());
+    o["kind"] = qs(c.kind().name);
+    const auto* control = dynamic_cast<const Control*>(&c);
+    if (!control) {
+        // No window of its own: its Left and Top are the designer's place.
+        o["parent"] = QJsonValue(QJsonValue::Null);
+        o["left"] = propertyJson(c, "Left");
+        o["top"] = propertyJson(c, "Top");
+        o["width"] = QJsonValue(QJsonValue::Null);
+        o["height"] = QJsonValue(QJsonValue::Null);
+        QJsonObject settings;
+        for (const PropertyInfo& p : c.kind().properties) {
+            if (p.type == &types::handler)
+                continue;  // no description can bind an event
+            settings[qs(p.path)] = toJson(p.type->write(p.get(c)));
+        }
+        o["settings"] = settings;
+        return o;
+    }
+    o["parent"] = nameOrNull(control->parent());
+    o["left"] = control->left();
+    o["top"] = control->top();
+    o["width"] = control->width();
+    o["height"] = control->height();
+    if (c.kind().find("Caption"))
+        o["caption"] = propertyJson(c, "Caption");
+    else if (c.kind().find("Text"))
+        o["text"] = propertyJson(c, "Text");
+    o["enabled"] = control->enabled();
+    o["visible"] = control->visible();
+    if (const auto* w = dynamic_cast<const WinControl*>(control)) {
+        o["tab_order"] = w->tabOrder();
+        o["tab_stop"] = w->tabStop();
+    }
+    if (c.kind().find("Font.Name")) {
+        o["font"] = fontJson(control->font());
+        o["parent_font"] = control->parentFont();
+    }
+    return o;
+}
+
+QJsonDocument describe(const Form& form)
+{
+    QJsonObject window;
+    window["name"] = qs(form.name());
+    window["kind"] = qs(form.kind().name);
+    window["left"] = form.left();
+    window["top"] = form.top();
+    window["width"] = form.width();
+    window["height"] = form.height();
+    window["caption"] = qs(form.caption());
+    window["color"] = toJson(types::color.write(Typed{std::int64_t{form.color()}}));
+    window["font"] = fontJson(form.font());
+    window["pixels_per_inch"] = form.pixelsPerInch();
+
+    QJsonArray components;
+    for (const auto& c : form.components())
+        components.append(componentJson(*c));
+
+    QJsonArray sequence;
+    for (const WinControl* w : tabSequence(form))
+        sequence.append(qs(w->name()));
+
+    const ScrollRange range = scrollRange(form);
+
+    QJsonObject doc;
+    doc["window"] = window;
+    doc["components"] = components;
+    doc["tab_sequence"] = sequence;
+    doc["first_focus"] = nameOrNull(firstFocus(form));
+    doc["scroll_range"] = QJsonArray{range.horizontal, range.vertical};
+    return QJsonDocument(doc);
+}
+
+// Decodes every picture before drawing, so that a damaged one is reported
+// with the place of its image instead of only spoiling its own area.
+void decodePictures(const Form& form)
+{
+    for (const auto& c : form.components()) {
+        auto* image = dynamic_cast<Image*>(c.get());
+        if (!image || !image->picture())
+            continue;
+        try {
+            image->picture()->bitmap();
+        } catch (Failure& f) {
+            if (f.place().line == 0)
+                f.setPlace(image->place);
+            throw;
+        }
+    }
+}
+
+// How deep the drawing may nest windowed controls. Qt makes one widget per
+// windowed control, and the cost of making each grows with its depth; a
+// description nested deeper than any window could sensibly be is refused
+// instead of drawn for hours.
+constexpr int maxDrawnNesting = 64;
+
+int windowedNesting(const Form& form)
+{
+    int deepest = 0;
+    for (const auto& c : form.components()) {
+        int depth = 0;
+        for (const Control* p = dynamic_cast<const WinControl*>(c.get()); p && p != &form; p = p->parent())
+            ++depth;
+        deepest = std::max(deepest, depth);
+        if (deepest > maxDrawnNesting)
+            break;
+    }
+    return deepest;
+}
+
+void writePng(Form& form, const std::string& path)
+{
+    if (windowedNesting(form) > maxDrawnNesting)
+        throw Failure("EOutOfResources", "Out of system resources");
+    decodePictures(form);
+    // The platform's window, made as a panel's start-up makes it (hidden,
+    // at its stored outer size), drawn without being shown.
+    FormWindow window(form, nullptr);
+    window.setGeometry(form.left(), form.top(), form.width(), form.height());
+    window.updateScrollBars();
+    QWidget* client = window.clientArea();
+    if (static_cast<long long>(client->width()) * client->height() > maxPixels)
+        throw Failure("EOutOfResources", "Out of system resources");
+    const QPixmap pixmap = client->grab();
+    if (pixmap.isNull() || !pixmap.save(qs(path), "PNG"))
+        failWithFile("EFCreateError", "Cannot create file \"%s\"", path, 0);
+}
+
+// Qt's own chatter (fonts, the offscreen platform) would break the promise
+// of exactly the report lines on standard error; only a fatal error of Qt
+// gets through.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
+int run(const Options& options, char* programName)
+{
+    qInstallMessageHandler(quietQt);
+    // The tool needs no display, whatever the caller's environment says, and
+    // like the panels it wants no scaling of Qt's own on top of the load's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt is given no options of the command line: they are the tool's.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    // Drawn as the panels draw, with the same platform settings.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(classic);
+    setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
+
+    try {
+        const ReadResult file = readRegularFile(options.description, false);
+        if (file.error)
+            failWithFile("EFOpenError", "Cannot open file \"%s\"", options.description, file.error);
+
+        // An asset is a plain file name in the description's own folder and
+        // nothing else: no folders, no hidden files, no link in its place.
+        const std::string folder = folderOf(options.description);
+        const AssetResolver assets = [&folder](const std::string& name) -> std::optional<Bytes> {
+            if (!isPlainAssetName(name))
+                return std::nullopt;
+            const ReadResult asset = readRegularFile(folder + "/" + name, true);
+            if (asset.error)
+                return std::nullopt;
+            return Bytes(asset.content.begin(), asset.content.end());
+        };
+
+        QtTextMetrics metrics;
+        const Node root = parseDescription(file.content, options.description, assets);
+        std::unique_ptr<Form> form = buildForm(root, Screen{&metrics, options.dpi});
+
+        // What the platform's window making gives every component, as at a
+        // panel's start-up; then start-up shows the window, and the first
+        // focus is picked for the window as shown.
+        for (const auto& c : form->components())
+            c->windowMade();
+        form->setVisible(true);
+        const QByteArray json = describe(*form).toJson(QJsonDocument::Indented);
+        if (!options.png.empty())
+            writePng(*form, options.png);
+
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        if (std::fflush(stdout) != 0)
+            return exitFailure;
+        return 0;
+    } catch (const Failure& f) {
+        return report(f);
+    } catch (const std::bad_alloc&) {
+        return report(Failure("EOutOfMemory", text::outOfMemory));
+    } catch (const std::exception& e) {
+        return report(Failure("Exception", e.what()));
+    }
+}
+
+}  // namespace
+}  // namespace panel
+
+int main(int argc, char** argv)
+{
+    const auto parsed = panel::parseArguments(argc, argv);
+    if (const int* code = std::get_if<int>(&parsed))
+        return *code;
+    return panel::run(std::get<panel::Options>(parsed), argv[0]);
+}
