@@ -107,9 +107,18 @@ void Form::setWindowState(int v) { windowState_ = v; }
 
 void Form::loaded()
 {
-    if (!activeControlName_.empty())
-        if (auto* w = dynamic_cast<WinControl*>(findComponent(activeControlName_)); w && w != this && w->canFocus())
-            activeControl_ = w;
+    if (activeControlName_.empty())
+        return;
+    auto* w = dynamic_cast<WinControl*>(findComponent(activeControlName_));
+    if (!w || w == this || !w->focusable())
+        return;
+    // The window is still hidden here (it is built hidden and shown by
+    // start-up), so its own visibility cannot count: the named control is
+    // taken when it could hold the focus once the window is shown.
+    for (const Control* c = w; c; c = c->parent())
+        if (!c->enabled() || (c != this && !c->visible()))
+            return;
+    activeControl_ = w;
 }
 
 }  // namespace panel

@@ -50,7 +50,8 @@ bool acceptsControls(const Component* c)
 
 class Builder {
 public:
-    explicit Builder(Screen screen) : screen_(screen) {}
+    Builder(Screen screen, const std::function<void(Component&)>& afterLoaded)
+        : screen_(screen), afterLoaded_(afterLoaded) {}
 
     std::unique_ptr<Form> build(const Node& root)
     {
@@ -77,9 +78,13 @@ public:
         // finished, so a group box after its children.
         form->setLoading(false);
         form->loaded();
+        if (afterLoaded_)
+            afterLoaded_(*form);
         for (auto* c : finished_) {
             c->setLoading(false);
             c->loaded();
+            if (afterLoaded_)
+                afterLoaded_(*c);
         }
         return form;
     }
@@ -139,6 +144,7 @@ private:
     }
 
     Screen screen_;
+    const std::function<void(Component&)>& afterLoaded_;
     std::vector<Component*> finished_;
 };
 
@@ -165,9 +171,9 @@ void scaleToScreen(Form& form)
     form.scaleClientSize(n, t);
 }
 
-std::unique_ptr<Form> buildForm(const Node& root, Screen screen)
+std::unique_ptr<Form> buildForm(const Node& root, Screen screen, const std::function<void(Component&)>& afterLoaded)
 {
-    return Builder(screen).build(root);
+    return Builder(screen, afterLoaded).build(root);
 }
 
 }  // namespace panel

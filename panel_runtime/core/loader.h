@@ -3,6 +3,7 @@
 
 #include "form.h"
 
+#include <functional>
 #include <memory>
 
 namespace panel {
@@ -10,8 +11,10 @@ namespace panel {
 // Builds the whole window: creation, names, assignments in stored order,
 // inheritance, tab orders, scaling, end of loading. On a fault the partly
 // built window is destroyed and the Failure passes on, its place set to the
-// node or assignment that failed.
-std::unique_ptr<Form> buildForm(const Node& root, Screen screen);
+// node or assignment that failed. `afterLoaded`, when given, is told of each
+// component right after its end-of-loading step, in the order they are taken.
+std::unique_ptr<Form> buildForm(const Node& root, Screen screen,
+                                const std::function<void(Component&)>& afterLoaded = {});
 
 // Scaling at load (also used on its own by tests).
 void scaleToScreen(Form& form);

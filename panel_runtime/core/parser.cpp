@@ -37,7 +37,8 @@ public:
     Parser(std::string_view text, const std::string& file, const AssetResolver& assets)
         : text_(text), file_(file), assets_(assets) {}
 
-    // Nodes nest without recursion, so no depth of input can exhaust the stack.
+    // Nodes are read without recursion; how deep they may nest is bounded
+    // (maxNesting) because the tree itself is destroyed recursively.
     Node parse()
     {
         skipBlank();
@@ -70,6 +71,8 @@ public:
             }
             if (first.find('.') != std::string::npos)
                 fail();
+            if (open.size() > maxNesting)
+                throw Failure("EReadError", text::invalidStream, place);
             Node child;
             child.kind = std::move(first);
             child.place = place;

@@ -18,6 +18,10 @@
 // sets `[a, b]`, and byte blocks `bytes { ... }` made of hex digit pairs,
 // strings (their bytes) and `file "name"` (the bytes of an asset file that
 // stands next to the description).
+//
+// Nodes stand at most `maxNesting` levels below the root. The panels nest two
+// or three deep; the bound keeps every later walk of the tree (destroying it,
+// scaling, passing fonts down) within the stack, whatever the text.
 #pragma once
 
 #include "description.h"
@@ -34,6 +38,8 @@ namespace panel {
 using AssetResolver = std::function<std::optional<Bytes>(const std::string& name)>;
 
 bool isPlainAssetName(std::string_view name);
+
+inline constexpr std::size_t maxNesting = 16384;
 
 // Parses a whole description. Throws Failure (EReadError, "Invalid stream
 // format") with the place of the first fault.

@@ -3,11 +3,22 @@
 #include "../form.h"
 #include "kinds.h"
 
+#include <optional>
+
 namespace panel {
 
 namespace {
 const EnumType borderStyleType("TBorderStyle", {"bsNone", "bsSingle"});
 const EnumType charCaseType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
+
+// The height that the font gives the box, or nothing when its height is free
+// (no AutoSize, no single border, or no screen to measure on).
+std::optional<int> heightByRule(const Edit& e)
+{
+    if (!e.autoSize() || e.borderStyle() != bsSingleBorder || !e.owner() || !e.owner()->screen().metrics)
+        return std::nullopt;
+    return e.owner()->metrics().lineHeight(e.font()) + (e.ctl3D() ? 8 : 6);
+}
 }  // namespace
 
 const KindInfo& editKind()
@@ -18,6 +29,14 @@ const KindInfo& editKind()
         k.family = Family::Windowed;
         k.create = [](Form* owner) { return std::make_unique<Edit>(owner); };
         k.properties = join(controlProperties(121, 21), fontProperties());
+        // A new box is as high as its font makes it, not a fixed 21.
+        k.properties = join(k.properties, {property(
+            "Height", types::integer,
+            [](const Component& c) {
+                const auto& e = static_cast<const Edit&>(c);
+                return Typed{std::int64_t{heightByRule(e).value_or(21)}};
+            },
+            &Control::height, &Control::setHeight)});
         k.properties = join(k.properties, colorProperties(false, colors::clWindow));
         k.properties = join(k.properties, ctl3DProperties());
         k.properties = join(k.properties, winControlProperties(true));
@@ -39,10 +58,8 @@ const KindInfo& editKind()
 
 void Edit::adjustHeight()
 {
-    if (!autoSize_ || borderStyle_ != bsSingleBorder || !owner())
-        return;
-    const int h = owner()->metrics().lineHeight(font()) + (ctl3D() ? 8 : 6);
-    setBounds(left(), top(), width(), h);
+    if (const auto h = heightByRule(*this))
+        setBounds(left(), top(), width(), *h);
 }
 
 void Edit::setAutoSize(bool v)

@@ -1,0 +1,325 @@
+// The keyboard focus, the automatic scroll bars and the shapes' figures, on
+// the model alone.
+#include "fake_metrics.h"
+
+#include "loader.h"
+#include "navigation.h"
+#include "parser.h"
+#include "shape.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace panel {
+namespace {
+
+using testing::FakeMetrics;
+using testing::screenOf;
+
+std::string button(const std::string& name, const std::string& extra = {})
+{
+    return "TButton " + name + " {\n" + extra + "}\n";
+}
+std::string group(const std::string& name, const std::string& children, const std::string& extra = {})
+{
+    return "TGroupBox " + name + " {\n" + extra + children + "}\n";
+}
+
+// A window built from the children given and shown, as when it becomes
+// active.
+class FocusWindow : public ::testing::Test {
+protected:
+    void load(const std::string& children)
+    {
+        form_ = buildForm(parseDescription("TForm1 Form1 {\n  Width = 480\n  Height = 320\n" + children + "}\n"),
+                          screenOf(metrics_));
+        form_->setVisible(true);
+    }
+    WinControl* at(const char* name) const { return dynamic_cast<WinControl*>(form_->findComponent(name)); }
+    std::vector<std::string> names(const std::vector<WinControl*>& list) const
+    {
+        std::vector<std::string> out;
+        for (auto* w : list)
+            out.push_back(w ? w->name() : "(none)");
+        return out;
+    }
+    std::string nameOf(const WinControl* w) const { return w ? w->name() : "(none)"; }
+
+    // Where each key moves the focus from the control named.
+    std::string go(const char* from, FocusKey key) const { return nameOf(navigate(*form_, from ? at(from) : nullptr, key)); }
+
+    FakeMetrics metrics_;
+    std::unique_ptr<Form> form_;
+};
+
+// --- Tab sequence ------------------------------------------------------------------
+
+TEST_F(FocusWindow, TabSequenceWalksTabListsDepthFirst)
+{
+    load(button("B1") + group("G1", button("B2") + group("G2", button("B3")) + "TLabel L {\n}\n" + button("B4")) +
+         "TImage I {\n}\n" + button("B5"));
+    EXPECT_EQ(names(tabSequence(*form_)), (std::vector<std::string>{"B1", "G1", "B2", "G2", "B3", "B4", "B5"}));
+    EXPECT_EQ(names(tabSequence(*at("G1"))), (std::vector<std::string>{"B2", "G2", "B3", "B4"}));
+    EXPECT_TRUE(tabSequence(*at("B1")).empty());
+}
+
+TEST_F(FocusWindow, TabSequenceFollowsStoredTabOrders)
+{
+    load(button("B1", "TabOrder = 2\n") +
+         group("G1", button("B2", "TabOrder = 1\n") + button("B3", "TabOrder = 0\n"), "TabOrder = 0\n") +
+         button("B4", "TabOrder = 1\n"));
+    EXPECT_EQ(names(tabSequence(*form_)), (std::vector<std::string>{"G1", "B3", "B2", "B4", "B1"}));
+}
+
+// --- Tab and Shift+Tab -------------------------------------------------------------
+
+TEST_F(FocusWindow, TabWrapsAroundAndSkipsGroupBoxes)
+{
+    load(button("B1") + group("G1", button("B2") + button("B3")) + button("B4"));
+    EXPECT_EQ(go("B1", FocusKey::Tab), "B2");
+    EXPECT_EQ(go("B3", FocusKey::Tab), "B4");
+    EXPECT_EQ(go("B4", FocusKey::Tab), "B1");      // from the last to the first
+    EXPECT_EQ(go("B1", FocusKey::BackTab), "B4");  // from the first to the last
+    EXPECT_EQ(go("B2", FocusKey::BackTab), "B1");
+    EXPECT_EQ(go("G1", FocusKey::Tab), "B2");  // a focused group box: on to its first button
+    EXPECT_EQ(go("G1", FocusKey::BackTab), "B1");
+}
+
+TEST_F(FocusWindow, TabPassesDisabledHiddenAndNonStoppingControls)
+{
+    load(button("B1") + button("Off", "Enabled = False\n") + button("Hidden", "Visible = False\n") +
+         button("NoStop", "TabStop = False\n") + "TEdit EditOff {\n  Enabled = False\n}\n" +
+         group("GOff", button("InOff"), "Enabled = False\n") + group("GHidden", button("InHidden"), "Visible = False\n") +
+         "TEdit E {\n}\n");
+    EXPECT_EQ(go("B1", FocusKey::Tab), "E");
+    EXPECT_EQ(go("E", FocusKey::Tab), "B1");
+    EXPECT_EQ(go("E", FocusKey::BackTab), "B1");
+    EXPECT_EQ(go("B1", FocusKey::BackTab), "E");
+    // From a control that cannot hold the focus the walk still starts at its place.
+    EXPECT_EQ(go("Off", FocusKey::Tab), "E");
+    EXPECT_EQ(go("InOff", FocusKey::BackTab), "B1");
+}
+
+TEST_F(FocusWindow, ALoneFocusableControlFindsItself)
+{
+    load(button("Only") + button("Off", "Enabled = False\n") + group("G", ""));
+    EXPECT_EQ(go("Only", FocusKey::Tab), "Only");
+    EXPECT_EQ(go("Only", FocusKey::BackTab), "Only");
+    EXPECT_EQ(go("Only", FocusKey::Right), "G");
+    EXPECT_EQ(nameOf(findNextControl(*form_, at("Only"), true, {.tabStopsOnly = true})), "Only");
+}
+
+TEST_F(FocusWindow, NothingQualifiesSoTheFocusStays)
+{
+    load(button("Off", "Enabled = False\n") + group("G", button("In", "Visible = False\n")));
+    EXPECT_EQ(go("Off", FocusKey::Tab), "(none)");
+    EXPECT_EQ(go(nullptr, FocusKey::Tab), "(none)");
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "(none)");
+    load("");
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "(none)");
+    EXPECT_EQ(go(nullptr, FocusKey::Right), "(none)");
+}
+
+TEST_F(FocusWindow, WithoutACurrentControlTheSearchStartsOutsideTheEnds)
+{
+    load(button("B1") + button("B2") + button("B3"));
+    EXPECT_EQ(nameOf(findNextControl(*form_, nullptr, true, {})), "B1");
+    EXPECT_EQ(nameOf(findNextControl(*form_, nullptr, false, {})), "B3");
+    // A control outside the container's sequence counts as none.
+    EXPECT_EQ(nameOf(findNextControl(*at("B1"), at("B2"), true, {})), "(none)");
+    EXPECT_EQ(go(nullptr, FocusKey::Tab), "B1");
+    EXPECT_EQ(go(nullptr, FocusKey::BackTab), "B3");
+    EXPECT_EQ(nameOf(navigate(*form_, form_.get(), FocusKey::Tab)), "B1");
+}
+
+// --- Arrow keys -----------------------------------------------------------------------
+
+TEST_F(FocusWindow, ArrowsMoveAmongSiblingsIncludingGroupBoxes)
+{
+    load(button("B1") + group("G1", button("B2") + button("Off", "Enabled = False\n") + button("B3")) +
+         button("B4", "TabStop = False\n") + "TLabel L {\n}\n");
+    EXPECT_EQ(go("B1", FocusKey::Right), "G1");
+    EXPECT_EQ(go("B1", FocusKey::Down), "G1");
+    EXPECT_EQ(go("G1", FocusKey::Down), "B4");  // not a tab stop, reached all the same
+    EXPECT_EQ(go("B4", FocusKey::Right), "B1");  // wraps within the parent
+    EXPECT_EQ(go("B1", FocusKey::Left), "B4");
+    EXPECT_EQ(go("B1", FocusKey::Up), "B4");
+    // Inside a group box only its own windowed children take part.
+    EXPECT_EQ(go("B2", FocusKey::Right), "B3");
+    EXPECT_EQ(go("B3", FocusKey::Down), "B2");
+    EXPECT_EQ(go("B2", FocusKey::Left), "B3");
+    EXPECT_EQ(go(nullptr, FocusKey::Down), "(none)");
+    EXPECT_EQ(nameOf(navigate(*form_, form_.get(), FocusKey::Down)), "(none)");
+}
+
+TEST_F(FocusWindow, ArrowsInsideAGroupBoxSkipGrandchildren)
+{
+    load(group("G1", button("B1") + group("G2", button("Deep")) + button("B2")));
+    EXPECT_EQ(go("B1", FocusKey::Right), "G2");
+    EXPECT_EQ(go("G2", FocusKey::Right), "B2");
+    EXPECT_EQ(go("B2", FocusKey::Right), "B1");
+    EXPECT_EQ(go("Deep", FocusKey::Right), "Deep");
+}
+
+// --- First focus ----------------------------------------------------------------------
+
+TEST_F(FocusWindow, FirstFocusIsTheFirstTabStopThatCanTakeIt)
+{
+    load(group("G1", button("Off", "Enabled = False\n") + button("B1")) + button("B2"));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "B1");
+    load(group("G1", "") + "TEdit E {\n}\n" + button("B2"));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "E");
+    load(button("Later", "TabOrder = 1\n") + button("Sooner", "TabOrder = 0\n"));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "Sooner");
+    load(group("G1", "") + button("NoStop", "TabStop = False\n"));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "(none)");  // the window keeps the focus itself
+}
+
+TEST_F(FocusWindow, AHiddenWindowGivesNoControlTheFocus)
+{
+    load(button("B1"));
+    form_->setVisible(false);
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "(none)");
+    EXPECT_FALSE(at("B1")->canFocus());
+}
+
+// --- Scroll range and bars ------------------------------------------------------------
+
+TEST_F(FocusWindow, ScrollRangeCoversTheVisibleDirectChildren)
+{
+    load(button("B1", "Left = 10\nTop = 20\nWidth = 100\nHeight = 30\n") +
+         "TShape S {\n  Left = 300\n  Top = 5\n  Width = 50\n  Height = 50\n}\n" +
+         button("Hidden", "Left = 900\nTop = 900\nVisible = False\n") +
+         group("G", button("Inside", "Left = 700\nTop = 700\n"), "Left = 0\nTop = 100\nWidth = 185\nHeight = 105\n") +
+         "TLabel L {\n  Left = 0\n  Top = 240\n  Caption = \"abc\"\n}\n" +
+         "TTimer T {\n  Left = 2000\n  Top = 2000\n}\n");
+    const ScrollRange range = scrollRange(*form_);
+    EXPECT_EQ(range.horizontal, 350);
+    EXPECT_EQ(range.vertical, 253);
+
+    form_->horzScrollBar().margin = 4;
+    form_->vertScrollBar().margin = 6;
+    EXPECT_EQ(scrollRange(*form_).horizontal, 354);
+    EXPECT_EQ(scrollRange(*form_).vertical, 259);
+}
+
+TEST_F(FocusWindow, ScrollRangeOfAnEmptyWindowIsZero)
+{
+    load("");
+    EXPECT_EQ(scrollRange(*form_).horizontal, 0);
+    EXPECT_EQ(scrollRange(*form_).vertical, 0);
+}
+
+struct BarsCase {
+    const char* what;
+    int clientWidth, clientHeight, rangeH, rangeV;
+    bool horizontal, vertical;
+};
+
+class ScrollBarsTable : public ::testing::TestWithParam<BarsCase> {};
+
+TEST_P(ScrollBarsTable, ShowsABarWhenTheClientIsSmallerThanTheRange)
+{
+    const auto& c = GetParam();
+    const ScrollBars bars = scrollBarsFor(c.clientWidth, c.clientHeight, {c.rangeH, c.rangeV}, 17);
+    EXPECT_EQ(bars.horizontal, c.horizontal) << c.what;
+    EXPECT_EQ(bars.vertical, c.vertical) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, ScrollBarsTable,
+    ::testing::Values(BarsCase{"fits", 400, 300, 300, 200, false, false},
+                      BarsCase{"exactly fits", 400, 300, 400, 300, false, false},
+                      BarsCase{"empty", 400, 300, 0, 0, false, false},
+                      BarsCase{"one pixel too wide", 400, 300, 401, 200, true, false},
+                      BarsCase{"too wide, room left below", 400, 300, 500, 283, true, false},
+                      BarsCase{"too wide, its bar brings in the other", 400, 300, 500, 284, true, true},
+                      BarsCase{"too tall, room left beside", 400, 300, 383, 400, false, true},
+                      BarsCase{"too tall, its bar brings in the other", 400, 300, 384, 400, true, true},
+                      BarsCase{"both too large", 400, 300, 500, 400, true, true},
+                      BarsCase{"scaled panel in its window", 472, 293, 506, 295, true, true}));
+
+TEST(ScrollPosition, StaysWithinZeroAndRangeMinusClient)
+{
+    const struct {
+        int position, range, client, expected;
+    } cases[] = {
+        {0, 500, 400, 0},     {-8, 500, 400, 0},  {8, 500, 400, 8},         {100, 500, 400, 100},
+        {108, 500, 400, 100}, {50, 300, 400, 0},  {INT_MAX, 500, 400, 100}, {INT_MIN, 500, 400, 0},
+        {5, 400, 400, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clampScroll(c.position, c.range, c.client), c.expected)
+            << c.position << " in " << c.range << " - " << c.client;
+}
+
+// --- Shapes ---------------------------------------------------------------------------
+
+struct ShapeCase {
+    const char* what;
+    int shape, width, height, pen;
+    int x, y, w, h, corner;
+};
+
+class ShapeTable : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeTable, FigureLiesWhereThePenAndTheShapeTypePutIt)
+{
+    const auto& c = GetParam();
+    const ShapeGeometry g = shapeGeometry(c.shape, c.width, c.height, c.pen);
+    EXPECT_EQ(g.x, c.x) << c.what;
+    EXPECT_EQ(g.y, c.y) << c.what;
+    EXPECT_EQ(g.w, c.w) << c.what;
+    EXPECT_EQ(g.h, c.h) << c.what;
+    EXPECT_EQ(g.cornerW, c.corner) << c.what;
+    EXPECT_EQ(g.cornerH, c.corner) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, ShapeTable,
+    ::testing::Values(
+        ShapeCase{"rectangle", stRectangle, 60, 40, 1, 0, 0, 60, 40, 0},
+        ShapeCase{"square", stSquare, 60, 40, 1, 10, 0, 40, 40, 0},
+        ShapeCase{"round rectangle", stRoundRect, 60, 40, 1, 0, 0, 60, 40, 10},
+        ShapeCase{"round square", stRoundSquare, 60, 40, 1, 10, 0, 40, 40, 10},
+        ShapeCase{"ellipse", stEllipse, 60, 40, 1, 0, 0, 60, 40, 0},
+        ShapeCase{"circle across the width", stCircle, 60, 40, 1, 10, 0, 40, 40, 0},
+        ShapeCase{"circle down the height", stCircle, 40, 60, 1, 0, 10, 40, 40, 0},
+        ShapeCase{"appliance panel's circle", stCircle, 40, 40, 1, 0, 0, 40, 40, 0},
+        ShapeCase{"fan panel's circle", stCircle, 50, 50, 1, 0, 0, 50, 50, 0},
+        ShapeCase{"odd free space", stCircle, 61, 40, 1, 10, 0, 40, 40, 0},
+        ShapeCase{"no pen", stCircle, 60, 40, 0, 10, 0, 40, 40, 0},
+        ShapeCase{"no pen rectangle", stRectangle, 60, 40, 0, 0, 0, 60, 40, 0},
+        ShapeCase{"pen of 2", stCircle, 60, 40, 2, 11, 1, 39, 39, 0},
+        ShapeCase{"pen of 3 rectangle", stRectangle, 60, 40, 3, 1, 1, 58, 38, 0},
+        ShapeCase{"pen of 3 round square", stRoundSquare, 60, 40, 3, 11, 1, 38, 38, 9},
+        ShapeCase{"pen of 4 ellipse", stEllipse, 60, 40, 4, 2, 2, 57, 37, 0}));
+
+TEST_F(FocusWindow, AStoredShapeHasTheDefaultPenAndItsBrush)
+{
+    load("TShape S {\n  Left = 8\n  Top = 8\n  Width = 60\n  Height = 40\n  Brush.Color = clGray\n"
+         "  Shape = stCircle\n}\n"
+         "TShape Plain {\n}\n");
+    auto* s = dynamic_cast<Shape*>(form_->findComponent("S"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->brushColor(), rgb(128, 128, 128));
+    EXPECT_EQ(s->penColor(), colors::clBlack);
+    EXPECT_EQ(s->penWidth(), 1);
+    const ShapeGeometry g = s->geometry();
+    EXPECT_EQ(g.x, 10);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.w, 40);
+    EXPECT_EQ(g.h, 40);
+
+    auto* plain = dynamic_cast<Shape*>(form_->findComponent("Plain"));
+    EXPECT_EQ(plain->shape(), stRectangle);
+    EXPECT_EQ(plain->brushColor(), colors::clWhite);
+    EXPECT_EQ(plain->width(), 65);
+    EXPECT_EQ(plain->height(), 65);
+}
+
+}  // namespace
+}  // namespace panel

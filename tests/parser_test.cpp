@@ -1,0 +1,349 @@
+// The text form of a form description: values, nesting, places, and the one
+// failure every malformed text must give, at the place of the fault.
+#include "failure.h"
+#include "parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace panel {
+namespace {
+
+Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// A resolver over a fixed set of assets that remembers what it was asked.
+struct FakeAssets {
+    std::map<std::string, Bytes> files;
+    std::vector<std::string> asked;
+
+    AssetResolver resolver()
+    {
+        return [this](const std::string& name) -> std::optional<Bytes> {
+            asked.push_back(name);
+            auto it = files.find(name);
+            if (it == files.end())
+                return std::nullopt;
+            return it->second;
+        };
+    }
+};
+
+// Runs the parser and gives the failure it threw; fails the test if none.
+Failure parseFailure(std::string_view text, const AssetResolver& assets = {})
+{
+    try {
+        parseDescription(text, "panel.form", assets);
+    } catch (const Failure& f) {
+        return f;
+    }
+    ADD_FAILURE() << "no failure for:\n" << text;
+    return Failure("", "");
+}
+
+void expectPlace(const SourcePlace& place, int line, int column)
+{
+    EXPECT_EQ(place.line, line);
+    EXPECT_EQ(place.column, column);
+}
+
+// --- Values, nesting, places -----------------------------------------------
+
+TEST(Parser, ReadsAllFiveKindsOfValueNestingAndPlaces)
+{
+    const char* text =
+        "# A description in the project's own text form.\n"
+        "TForm1 Form1 {\n"
+        "  Left = 509   # a comment after a value\n"
+        "  Top = -12\n"
+        "  Caption = \"Kendali \\\"Lampu\\\" \\\\ \\n\\r\\t\\x41\\x00!\"\n"
+        "  Color = clBtnFace\n"
+        "  Font.Style = [fsBold, fsItalic]\n"
+        "  Events = []\n"
+        "  Picture.Data = bytes { 0A \"TJPEGImage\" ff 00 Ab\n"
+        "                         file \"bulb.jpg\" }\n"
+        "  TGroupBox GroupBox1 {\n"
+        "    TButton \"Btn1_aktif\" {\n"
+        "      Left = 1\n"
+        "    }\n"
+        "    TLabel {\n"
+        "    }\n"
+        "  }\n"
+        "  TTimer Timer_waktu { }\n"
+        "}\n";
+    FakeAssets assets;
+    assets.files["bulb.jpg"] = {0xFF, 0xD8, 0xFF, 0xD9};
+    const Node root = parseDescription(text, "lamp.form", assets.resolver());
+
+    EXPECT_EQ(root.kind, "TForm1");
+    EXPECT_EQ(root.name, "Form1");
+    EXPECT_EQ(root.place.file, "lamp.form");
+    expectPlace(root.place, 2, 1);
+
+    ASSERT_EQ(root.assignments.size(), 7u);
+    const auto& a = root.assignments;
+    EXPECT_EQ(a[0].path, "Left");
+    EXPECT_EQ(a[0].value, Value{std::int64_t{509}});
+    expectPlace(a[0].place, 3, 3);
+    EXPECT_EQ(a[0].place.file, "lamp.form");
+    EXPECT_EQ(a[1].value, Value{std::int64_t{-12}});
+    expectPlace(a[1].place, 4, 3);
+    EXPECT_EQ(a[2].path, "Caption");
+    EXPECT_EQ(a[2].value, Value{std::string("Kendali \"Lampu\" \\ \n\r\tA\0!", 24)});
+    EXPECT_EQ(a[3].value, Value{Identifier{"clBtnFace"}});
+    EXPECT_EQ(a[4].path, "Font.Style");
+    EXPECT_EQ(a[4].value, (Value{SetValue{{"fsBold", "fsItalic"}}}));
+    EXPECT_EQ(a[5].value, Value{SetValue{}});
+    EXPECT_EQ(a[6].path, "Picture.Data");
+    Bytes expected = {0x0A};
+    const Bytes name = bytesOf("TJPEGImage");
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.insert(expected.end(), {0xFF, 0x00, 0xAB, 0xFF, 0xD8, 0xFF, 0xD9});
+    EXPECT_EQ(a[6].value, Value{expected});
+    expectPlace(a[6].place, 9, 3);
+    EXPECT_EQ(assets.asked, std::vector<std::string>{"bulb.jpg"});
+
+    ASSERT_EQ(root.children.size(), 2u);
+    const Node& group = root.children[0];
+    EXPECT_EQ(group.kind, "TGroupBox");
+    EXPECT_EQ(group.name, "GroupBox1");
+    expectPlace(group.place, 11, 3);
+    ASSERT_EQ(group.children.size(), 2u);
+    EXPECT_EQ(group.children[0].kind, "TButton");
+    EXPECT_EQ(group.children[0].name, "Btn1_aktif");  // a name written as a string
+    expectPlace(group.children[0].place, 12, 5);
+    ASSERT_EQ(group.children[0].assignments.size(), 1u);
+    expectPlace(group.children[0].assignments[0].place, 13, 7);
+    EXPECT_EQ(group.children[1].kind, "TLabel");
+    EXPECT_EQ(group.children[1].name, "");  // a name may be left out
+    EXPECT_EQ(root.children[1].kind, "TTimer");
+    EXPECT_EQ(root.children[1].name, "Timer_waktu");
+    expectPlace(root.children[1].place, 18, 3);
+}
+
+TEST(Parser, KeepsTheOrderOfAssignmentsAndChildren)
+{
+    const Node root = parseDescription("TForm1 F { B = 2 TButton X { } A = 1 TButton W { } C = 3 TLabel V { } }");
+    ASSERT_EQ(root.assignments.size(), 3u);
+    EXPECT_EQ(root.assignments[0].path, "B");
+    EXPECT_EQ(root.assignments[1].path, "A");
+    EXPECT_EQ(root.assignments[2].path, "C");
+    ASSERT_EQ(root.children.size(), 3u);
+    EXPECT_EQ(root.children[0].name, "X");
+    EXPECT_EQ(root.children[1].name, "W");
+    EXPECT_EQ(root.children[2].name, "V");
+}
+
+TEST(Parser, NamesWrittenAsStringsMayHoldAnything)
+{
+    // The loader, not the parser, decides whether a name is valid.
+    const Node root = parseDescription("TForm1 \"1 two\" { TButton \"\" { } TButton \"a.b\" { } }");
+    EXPECT_EQ(root.name, "1 two");
+    EXPECT_EQ(root.children[0].name, "");
+    EXPECT_EQ(root.children[1].name, "a.b");
+}
+
+TEST(Parser, CommentsAndLineEndingsAreBlank)
+{
+    const Node root = parseDescription("#only a comment\r\n\r\nTForm1 F{#x}\r\nLeft=1#y\r\n\tTop\t=\t2\r\n}#end");
+    expectPlace(root.place, 3, 1);
+    ASSERT_EQ(root.assignments.size(), 2u);
+    expectPlace(root.assignments[0].place, 4, 1);
+    expectPlace(root.assignments[1].place, 5, 2);  // a tab is one column
+    EXPECT_EQ(root.assignments[1].value, Value{std::int64_t{2}});
+}
+
+TEST(Parser, IntegersReachTheLimitsOf64Bits)
+{
+    const Node root = parseDescription(
+        "TForm1 F { A = 9223372036854775807 B = -9223372036854775808 C = -0 D = 000123 E = 2147483648 }");
+    EXPECT_EQ(root.assignments[0].value, Value{std::numeric_limits<std::int64_t>::max()});
+    EXPECT_EQ(root.assignments[1].value, Value{std::numeric_limits<std::int64_t>::min()});
+    EXPECT_EQ(root.assignments[2].value, Value{std::int64_t{0}});
+    EXPECT_EQ(root.assignments[3].value, Value{std::int64_t{123}});
+    EXPECT_EQ(root.assignments[4].value, Value{std::int64_t{2147483648}});
+}
+
+TEST(Parser, ByteBlocksJoinHexStringsAndFilesInOrder)
+{
+    FakeAssets assets;
+    assets.files["a.bin"] = {1, 2};
+    assets.files["b-2_x.jpg"] = {};
+    const Node root = parseDescription(
+        "TForm1 F { D = bytes { } E = bytes{\"\"} G = bytes { file \"a.bin\" 0f \"\\x00z\" file\"b-2_x.jpg\" "
+        "file \"a.bin\" } }",
+        {}, assets.resolver());
+    EXPECT_EQ(root.assignments[0].value, Value{Bytes{}});
+    EXPECT_EQ(root.assignments[1].value, Value{Bytes{}});
+    EXPECT_EQ(root.assignments[2].value, (Value{Bytes{1, 2, 0x0F, 0x00, 'z', 1, 2}}));
+    EXPECT_EQ(assets.asked, (std::vector<std::string>{"a.bin", "b-2_x.jpg", "a.bin"}));
+}
+
+// --- Assets -------------------------------------------------------------------
+
+TEST(Parser, UnsafeAssetNamesAreRefusedWithoutAskingTheResolver)
+{
+    const char* names[] = {"../x", "/etc/passwd", ".hidden", "..", "a/b", "a\\\\b", "", "dir/../bulb.jpg",
+                           "bulb.jpg\\x00", "C:bulb.jpg", "a b"};
+    for (const char* name : names) {
+        FakeAssets assets;
+        assets.files[name] = {1};
+        const std::string text = std::string("TForm1 F {\n  P = bytes { file \"") + name + "\" }\n}";
+        const Failure f = parseFailure(text, assets.resolver());
+        EXPECT_EQ(f.message(), "Invalid stream format") << name;
+        EXPECT_EQ(f.kind(), "EReadError");
+        expectPlace(f.place(), 2, 15);  // the `file` keyword
+        EXPECT_TRUE(assets.asked.empty()) << name;
+    }
+}
+
+TEST(Parser, PlainAssetNames)
+{
+    EXPECT_TRUE(isPlainAssetName("bulb.jpg"));
+    EXPECT_TRUE(isPlainAssetName("a"));
+    EXPECT_TRUE(isPlainAssetName("Bulb-2_x.JPG"));
+    EXPECT_TRUE(isPlainAssetName("a..b"));
+    EXPECT_TRUE(isPlainAssetName(std::string(255, 'a')));
+    EXPECT_FALSE(isPlainAssetName(std::string(256, 'a')));
+    EXPECT_FALSE(isPlainAssetName(""));
+    EXPECT_FALSE(isPlainAssetName("."));
+    EXPECT_FALSE(isPlainAssetName(".."));
+    EXPECT_FALSE(isPlainAssetName(".hidden"));
+    EXPECT_FALSE(isPlainAssetName("../x"));
+    EXPECT_FALSE(isPlainAssetName("/etc/passwd"));
+    EXPECT_FALSE(isPlainAssetName("a\\b"));
+    EXPECT_FALSE(isPlainAssetName("a:b"));
+    EXPECT_FALSE(isPlainAssetName(std::string("a\0b", 3)));
+}
+
+TEST(Parser, AMissingAssetOrNoResolverFailsAtTheFileKeyword)
+{
+    FakeAssets assets;
+    const char* text = "TForm1 F {\n  P = bytes { 00 file \"gone.jpg\" }\n}";
+    Failure f = parseFailure(text, assets.resolver());
+    EXPECT_EQ(f.message(), "Invalid stream format");
+    expectPlace(f.place(), 2, 18);
+    EXPECT_EQ(assets.asked, std::vector<std::string>{"gone.jpg"});
+
+    f = parseFailure(text);
+    EXPECT_EQ(f.message(), "Invalid stream format");
+    expectPlace(f.place(), 2, 18);
+}
+
+// --- Malformed texts ------------------------------------------------------------
+
+struct MalformedCase {
+    const char* what;
+    const char* text;
+    int line, column;
+};
+
+class MalformedTable : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedTable, FailsWithInvalidStreamFormatAtThePlaceOfTheFault)
+{
+    const auto& c = GetParam();
+    const Failure f = parseFailure(c.text);
+    EXPECT_EQ(f.kind(), "EReadError") << c.what;
+    EXPECT_EQ(f.message(), "Invalid stream format") << c.what;
+    EXPECT_EQ(f.place().file, "panel.form") << c.what;
+    EXPECT_EQ(f.place().line, c.line) << c.what;
+    EXPECT_EQ(f.place().column, c.column) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedTable,
+    ::testing::Values(
+        MalformedCase{"empty text", "", 1, 1}, MalformedCase{"only blanks", "  \n # c\n", 3, 1},
+        MalformedCase{"no kind", "{ }", 1, 1}, MalformedCase{"no brace", "TForm1 Form1", 1, 13},
+        MalformedCase{"two names", "TForm1 Form1 Form2 {", 1, 14},
+        MalformedCase{"unclosed root", "TForm1 Form1 {", 1, 15},
+        MalformedCase{"comment eats the brace", "TForm1 Form1 { # }", 1, 19},
+        MalformedCase{"unclosed child", "TForm1 F {\n  TButton B {\n", 3, 1},
+        MalformedCase{"text after the root", "TForm1 F {\n}\nTForm1 G {\n}", 3, 1},
+        MalformedCase{"extra brace", "TForm1 F {\n}\n}", 3, 1},
+        MalformedCase{"no value", "TForm1 F {\n  Left = \n}", 3, 1},
+        MalformedCase{"no equals sign", "TForm1 F {\n  Left 5\n}", 2, 8},
+        MalformedCase{"colon for equals", "TForm1 F {\n  Left : 5\n}", 2, 8},
+        MalformedCase{"dotted kind", "TForm1 F {\n  Font.Height {\n}", 2, 15},
+        MalformedCase{"path ends in a dot", "TForm1 F {\n  Font. = 1\n}", 2, 8},
+        MalformedCase{"path with two dots", "TForm1 F {\n  Font..Height = 1\n}", 2, 8},
+        MalformedCase{"stray character", "TForm1 F {\n  Left = x1!\n}", 2, 12},
+        MalformedCase{"stray character after a tab", "TForm1 F {\n\tLeft = ?\n}", 2, 9},
+        MalformedCase{"carriage returns", "TForm1 F {\r\n  Left = ?\r\n}", 2, 10},
+        MalformedCase{"digits run into letters", "TForm1 F {\n  Left = 12abc\n}", 2, 12},
+        MalformedCase{"lone minus", "TForm1 F {\n  Left = -x\n}", 2, 11},
+        MalformedCase{"minus and blank", "TForm1 F {\n  Left = - 1\n}", 2, 11},
+        MalformedCase{"above the largest integer", "TForm1 F {\n  Left = 9223372036854775808\n}", 2, 29},
+        MalformedCase{"below the smallest integer", "TForm1 F {\n  Left = -9223372036854775809\n}", 2, 29},
+        MalformedCase{"far too many digits", "TForm1 F {\n  Left = 99999999999999999999\n}", 2, 28},
+        MalformedCase{"unterminated string", "TForm1 F {\n  Caption = \"abc\n}", 2, 17},
+        MalformedCase{"string runs to the end", "TForm1 F {\n  Caption = \"abc", 2, 17},
+        MalformedCase{"unknown escape", "TForm1 F {\n  Caption = \"a\\q\"\n}", 2, 17},
+        MalformedCase{"bad hex escape", "TForm1 F {\n  Caption = \"\\xZ1\"\n}", 2, 16},
+        MalformedCase{"short hex escape", "TForm1 F {\n  Caption = \"\\x4\"\n}", 2, 17},
+        MalformedCase{"escape at the end", "TForm1 F {\n  Caption = \"\\", 2, 15},
+        MalformedCase{"name string with a line break", "TForm1 \"Fo\nrm1\" {\n}", 1, 11},
+        MalformedCase{"set members without comma", "TForm1 F {\n  Font.Style = [fsBold fsItalic]\n}", 2, 24},
+        MalformedCase{"set with trailing comma", "TForm1 F {\n  Font.Style = [fsBold,]\n}", 2, 24},
+        MalformedCase{"set of numbers", "TForm1 F {\n  Font.Style = [1]\n}", 2, 17},
+        MalformedCase{"unclosed set", "TForm1 F {\n  Font.Style = [fsBold\n}", 3, 1},
+        MalformedCase{"bytes without brace", "TForm1 F {\n  Picture.Data = bytes 0A\n}", 2, 24},
+        MalformedCase{"odd hex digit", "TForm1 F {\n  Picture.Data = bytes { 0A 4 }\n}", 2, 30},
+        MalformedCase{"not hex", "TForm1 F {\n  Picture.Data = bytes { zz }\n}", 2, 26},
+        MalformedCase{"unclosed bytes", "TForm1 F {\n  Picture.Data = bytes { 0A\n", 3, 1},
+        MalformedCase{"file without a name", "TForm1 F {\n  Picture.Data = bytes { file bulb }\n}", 2, 31},
+        MalformedCase{"word that starts like file", "TForm1 F {\n  Picture.Data = bytes { filex \"a\" }\n}", 2,
+                      31},
+        MalformedCase{"set inside bytes", "TForm1 F {\n  Picture.Data = bytes { [a] }\n}", 2, 26}));
+
+// --- Deep input ---------------------------------------------------------------------
+
+std::string nestedGroupBoxes(int depth, bool closed)
+{
+    std::string text = "TForm1 Form1 {\n";
+    for (int i = 0; i < depth; ++i)
+        text += "TGroupBox G" + std::to_string(i) + " {\n";
+    if (closed)
+        for (int i = 0; i <= depth; ++i)
+            text += "}\n";
+    return text;
+}
+
+TEST(Parser, DeepNestingParsesWithoutExhaustingTheStack)
+{
+    const int depth = 10000;
+    const Node root = parseDescription(nestedGroupBoxes(depth, true));
+    int levels = 0;
+    for (const Node* n = &root; !n->children.empty(); n = &n->children.front())
+        ++levels;
+    EXPECT_EQ(levels, depth);
+}
+
+TEST(Parser, DeepUnclosedNestingFailsWithAMessage)
+{
+    const Failure f = parseFailure(nestedGroupBoxes(10000, false));
+    EXPECT_EQ(f.message(), "Invalid stream format");
+    expectPlace(f.place(), 10002, 1);
+}
+
+TEST(Parser, NestingIsBoundedSoThatNoDepthOfTextCanExhaustTheStack)
+{
+    // At the bound the text is read; one level more is refused at the node
+    // that goes too deep, closed or not, however deep the text goes on.
+    const int bound = static_cast<int>(maxNesting);
+    EXPECT_NO_THROW(parseDescription(nestedGroupBoxes(bound, true)));
+    for (const auto& text : {nestedGroupBoxes(bound + 1, true), nestedGroupBoxes(300000, false)}) {
+        const Failure f = parseFailure(text);
+        EXPECT_EQ(f.message(), "Invalid stream format");
+        expectPlace(f.place(), bound + 2, 1);
+    }
+}
+
+}  // namespace
+}  // namespace panel
