@@ -1,10 +1,14 @@
 #include "application.h"
 
+#include "accessibility.h"
 #include "form_window.h"
 #include "jpeg_picture.h"
 #include "loader.h"
 #include "messages.h"
 #include "parser.h"
+#include "startup_tuning.h"
+#include "timer_service.h"
+#include "x11_desktop.h"
 #include "panel_icon.xpm"
 
 #include <QIcon>
@@ -111,15 +115,25 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     // The only scaling the panels get is their own at load: Qt must not
     // scale the window once more by the screen's density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt's start-up work that no panel needs is cut before Qt begins it.
+    tuneStartup(resources_);
     qt_ = std::make_unique<Loop>(argc, argv, *this);
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibility();
     if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(classic);
     QApplication::setWindowIcon(QIcon(QPixmap(panel_icon_xpm)));
     setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
 
+    // Timers are armed through the loop; a failure escaping a timer's
+    // handler goes to the error box like any other.
+    timers_ = std::make_unique<QtTimerService>();
+    timers_->onFailure = [this](const Failure& f) { showException(f); };
+    setTimerService(timers_.get());
+
     appWindow_ = std::make_unique<QWidget>(nullptr, Qt::Window);
     appWindow_->setWindowTitle(QString::fromStdString(title_));
+    desktop_ = X11Desktop::attach(*appWindow_);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) == 0) {
         auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qt_.get());
@@ -139,8 +153,13 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
 
 TApplication::~TApplication()
 {
+    desktop_.reset();
+    // The window and its components (timers included) go before the timer
+    // service and the loop.
     window_.reset();
     form_.reset();
+    setTimerService(nullptr);
+    timers_.reset();
     appWindow_.reset();
     qt_.reset();
     instance_ = nullptr;
@@ -225,14 +244,21 @@ void TApplication::run()
         running_ = false;
         return;
     }
-    if (showState_ == 3)
-        window_->setWindowState(Qt::WindowMaximized);
-    if (showState_ == 7) {
-        window_->setWindowState(Qt::WindowMinimized);
-        window_->show();
+    if (desktop_) {
+        // On an X server: the taskbar entry first, then the main window at
+        // its stored outer place and size, in the start-up show state.
+        desktop_->showProgram(*window_, QRect(form_->left(), form_->top(), form_->width(), form_->height()),
+                              showState_);
     } else {
-        window_->show();
-        window_->activateWindow();
+        if (showState_ == 3)
+            window_->setWindowState(Qt::WindowMaximized);
+        if (showState_ == 7) {
+            window_->setWindowState(Qt::WindowMinimized);
+            window_->show();
+        } else {
+            window_->show();
+            window_->activateWindow();
+        }
     }
     qt_->exec();
     running_ = false;
@@ -241,6 +267,10 @@ void TApplication::run()
     window_->hide();
     window_.reset();
     form_.reset();
+    // The taskbar entry goes with the window; the application window lets go
+    // of its system window while the loop's thread still runs.
+    if (desktop_)
+        desktop_->endProgram();
 }
 
 void TApplication::terminate()
@@ -271,12 +301,20 @@ void TApplication::showException(const std::exception& e)
 
 void TApplication::minimize()
 {
+    if (desktop_) {
+        desktop_->minimize();
+        return;
+    }
     if (window_)
         window_->showMinimized();
 }
 
 void TApplication::restore()
 {
+    if (desktop_) {
+        desktop_->restore();
+        return;
+    }
     if (window_) {
         window_->showNormal();
         window_->activateWindow();

@@ -61,7 +61,10 @@ void drawDottedRect(QPainter& p, const QRect& r, const QColor& c)
 void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line, int underlined)
 {
     QtTextMetrics metrics;
-    const QFont qf = toQFont(font);
+    // Classic text has no smoothing: whole pixels in the text colour, so a
+    // greyed caption is a crisp etching. The widths are the same either way.
+    QFont qf = toQFont(font);
+    qf.setStyleStrategy(QFont::NoAntialias);
     p.setFont(qf);
     const int ascent = classicAscent(qf);
     const int tab = 8 * metrics.averageCharWidth(font);
@@ -122,7 +125,9 @@ void paintButton(QPainter& p, const Button& b, ButtonLook look)
         inner = drawEdge(p, r, {edges::frame, edges::raisedOuter, edges::raisedInner});
     else
         inner = drawEdge(p, r, {edges::raisedOuter, edges::raisedInner});
-    (void)inner;
+    // A caption wider than the face is cut at the edges, never drawn over them.
+    p.save();
+    p.setClipRect(inner, Qt::IntersectClip);
 
     QtTextMetrics metrics;
     int underlined = -1;
@@ -142,6 +147,7 @@ void paintButton(QPainter& p, const Button& b, ButtonLook look)
         drawCaption(p, b.font(), QRect(x + 1, y + 1, w, h), b.caption(), true, toQColor(colors::clBtnHighlight));
         drawCaption(p, b.font(), QRect(x, y, w, h), b.caption(), true, toQColor(colors::clBtnShadow));
     }
+    p.restore();
     if (look.focused)
         drawDottedRect(p, r.adjusted(4, 4, -4, -4), toQColor(colors::clBlack));
 }
@@ -198,8 +204,10 @@ void paintShape(QPainter& p, const Shape& s)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.translate(s.left(), s.top());
+    // bsFDiagonal runs down from left to right, as Qt's FDiagPattern does;
+    // bsBDiagonal runs up.
     static constexpr Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,     Qt::HorPattern,
-                                                     Qt::VerPattern,   Qt::BDiagPattern, Qt::FDiagPattern,
+                                                     Qt::VerPattern,   Qt::FDiagPattern, Qt::BDiagPattern,
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
     static constexpr Qt::PenStyle penStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                  Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};

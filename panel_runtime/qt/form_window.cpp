@@ -5,6 +5,7 @@
 #include "edit.h"
 #include "failure.h"
 #include "group_box.h"
+#include "loader.h"
 #include "navigation.h"
 #include "qt_metrics.h"
 
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,7 +79,9 @@ class ButtonWidget : public QAbstractButton, public Peer {
 public:
     ButtonWidget(Button& model, QWidget* parent) : QAbstractButton(parent), model_(model)
     {
-        setFocusPolicy(Qt::StrongFocus);
+        // The left mouse button gives the focus (mousePressEvent); the
+        // others do not, so Qt's own focus on click is not used.
+        setFocusPolicy(Qt::TabFocus);
         setAutoRepeat(false);
         setCheckable(false);
         connect(this, &QAbstractButton::clicked, this, [this] { model_.click(); });
@@ -113,6 +117,19 @@ protected:
     {
         QPainter p(this);
         paintButton(p, model_, {.focused = hasFocus(), .heavy = heavyBorder(), .pressed = isDown()});
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        // A press of the left button first takes the focus, and is dropped
+        // when the focus cannot come here.
+        if (e->button() == Qt::LeftButton && !hasFocus()) {
+            setFocus(Qt::MouseFocusReason);
+            if (!hasFocus()) {
+                e->accept();
+                return;
+            }
+        }
+        QAbstractButton::mousePressEvent(e);
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -170,7 +187,9 @@ private:
         line_->setReadOnly(model_.readOnly());
         line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
         line_->setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
-        line_->setFont(toQFont(model_.font()));
+        QFont font = toQFont(model_.font());
+        font.setStyleStrategy(QFont::NoAntialias);  // classic text, as the other controls draw it
+        line_->setFont(font);
         QPalette pal = line_->palette();
         pal.setColor(QPalette::Base, toQColor(model_.color()));
         pal.setColor(QPalette::Text, toQColor(model_.font().color));
@@ -216,6 +235,9 @@ private:
 
 FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window), form_(form)
 {
+    // Refused before any widget is made (see maxWindowNesting).
+    if (const WinControl* deep = tooDeepForWindows(form))
+        throw Failure("EOutOfResources", text::outOfResources, deep->place);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QString::fromUtf8(form.caption().data(), static_cast<qsizetype>(form.caption().size())));

@@ -1,0 +1,357 @@
+#include "x11_desktop.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace panel {
+
+namespace {
+
+// The window manager answers a request for frame extents at once; a
+// manager that advertises the request but never answers costs the start-up
+// this long at most, and the check after the first map still corrects the
+// placement.
+constexpr std::chrono::milliseconds frameExtentsWait{500};
+
+// Motif window manager hints: which functions and decorations a window
+// wants. The application window wants no decoration, and its menu (the
+// taskbar entry's menu) offers only minimise, restore and close.
+constexpr std::uint32_t mwmHintsFunctions = 1u << 0;
+constexpr std::uint32_t mwmHintsDecorations = 1u << 1;
+constexpr std::uint32_t mwmFuncMinimize = 1u << 3;
+constexpr std::uint32_t mwmFuncClose = 1u << 5;
+
+// Deletes a widget's system window and Qt's window object for it. The
+// application window outlives the loop's thread (it goes when the runtime
+// finalises), and Qt cannot take a window object down that late.
+struct SystemWindow : QWidget {
+    static void release(QWidget& w)
+    {
+        void (QWidget::*destroy)(bool, bool) = &SystemWindow::destroy;
+        (w.*destroy)(true, true);
+    }
+};
+
+void pause(std::chrono::milliseconds d)
+{
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(d.count() / 1000);
+    t.tv_nsec = static_cast<long>((d.count() % 1000) * 1000000);
+    nanosleep(&t, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<X11Desktop> X11Desktop::attach(QWidget& applicationWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::unique_ptr<X11Desktop>(new X11Desktop(x11->connection(), applicationWindow));
+}
+
+X11Desktop::X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow)
+    : connection_(connection), applicationWindow_(applicationWindow)
+{
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    internAtoms();
+
+    // The application window never takes the activation when it appears; its
+    // title (the program's title) is set by the application object.
+    QWidget& app = applicationWindow_;
+    app.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    app.setAttribute(Qt::WA_ShowWithoutActivating);
+    app.setWindowIcon(QApplication::windowIcon());
+    app.resize(1, 1);
+
+    app.installEventFilter(this);
+    qApp->installNativeEventFilter(this);
+}
+
+X11Desktop::~X11Desktop()
+{
+    applicationWindow_.removeEventFilter(this);
+    if (QCoreApplication* a = QCoreApplication::instance())
+        a->removeNativeEventFilter(this);
+}
+
+void X11Desktop::internAtoms()
+{
+    static const char* const names[AtomCount] = {
+        "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS",
+    };
+    xcb_intern_atom_cookie_t cookies[AtomCount];
+    for (int i = 0; i < AtomCount; ++i)
+        cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < AtomCount; ++i) {
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr)) {
+            atoms_[i] = reply->atom;
+            std::free(reply);
+        }
+    }
+}
+
+std::uint32_t X11Desktop::window(const QWidget& w) const { return static_cast<std::uint32_t>(w.winId()); }
+
+bool X11Desktop::windowManagerSupports(std::uint32_t atom) const
+{
+    // A window manager announces itself by a check window on the root window
+    // and lists what it supports in _NET_SUPPORTED.
+    bool managed = false;
+    auto check = xcb_get_property(connection_, 0, root_, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, check, nullptr)) {
+        managed = reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
+        std::free(reply);
+    }
+    if (!managed)
+        return false;
+    bool found = false;
+    auto supported = xcb_get_property(connection_, 0, root_, atoms_[NetSupported], XCB_ATOM_ATOM, 0, 4096);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, supported, nullptr)) {
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < n && !found; ++i)
+                found = list[i] == atom;
+        }
+        std::free(reply);
+    }
+    return found;
+}
+
+bool X11Desktop::readFrameExtents(std::uint32_t w, QMargins& extents) const
+{
+    bool ok = false;
+    auto cookie = xcb_get_property(connection_, 0, w, atoms_[NetFrameExtents], XCB_ATOM_CARDINAL, 0, 4);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr)) {
+        if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            // Stored as left, right, top, bottom.
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            extents = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                               static_cast<int>(v[3]));
+            ok = true;
+        }
+        std::free(reply);
+    }
+    return ok;
+}
+
+QMargins X11Desktop::askFrameExtents(std::uint32_t w) const
+{
+    if (!windowManagerSupports(atoms_[NetRequestFrameExtents]))
+        return {};
+    QMargins extents;
+    xcb_delete_property(connection_, w, atoms_[NetFrameExtents]);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = w;
+    request.type = atoms_[NetRequestFrameExtents];
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection_);
+    // The answer is the property, set by the window manager. Qt's own event
+    // reader takes the events of this connection, so the property is read
+    // until it is there, for a bounded time.
+    const auto deadline = std::chrono::steady_clock::now() + frameExtentsWait;
+    auto step = std::chrono::milliseconds(1);
+    while (!readFrameExtents(w, extents)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {};
+        pause(step);
+        step = std::min(step * 2, std::chrono::milliseconds(16));
+    }
+    return extents;
+}
+
+void X11Desktop::prepareApplicationWindow()
+{
+    QWidget& app = applicationWindow_;
+    app.winId();
+    // No area of its own on the screen: a shape that lies wholly outside the
+    // 1 x 1 window leaves nothing of it to draw or to click (an empty region
+    // would mean "no shape").
+    app.setMask(QRegion(1, 1, 1, 1));
+    // No decoration, and its menu (the taskbar entry's menu) offers only
+    // minimise, restore and close.
+    const std::uint32_t hints[5] = {mwmHintsFunctions | mwmHintsDecorations, mwmFuncMinimize | mwmFuncClose, 0, 0, 0};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(app), atoms_[MotifWmHints], atoms_[MotifWmHints], 32,
+                        5, hints);
+}
+
+void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showState)
+{
+    prepareApplicationWindow();
+    mainWindow_ = &mainWindow;
+    outer_ = outer;
+    const std::uint32_t main = window(mainWindow);
+
+    // The taskbar entry is the application window's; the main window asks to
+    // be left out, before it is mapped, which is when a window manager reads
+    // the request.
+    const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, main, atoms_[NetWmState], XCB_ATOM_ATOM, 32, 1, &skip);
+
+    frame_ = askFrameExtents(main);
+    placeMainWindow();
+
+    if (showState == 3)
+        mainWindow.setWindowState(Qt::WindowMaximized);
+    if (showState == 7) {
+        // Only the taskbar entry, minimised; the main window appears at the
+        // first restore.
+        mainWindowPending_ = true;
+        applicationWindow_.showMinimized();
+        return;
+    }
+    applicationWindow_.show();
+    showMainWindow();
+}
+
+void X11Desktop::placeMainWindow()
+{
+    // The stored place and size are the outer ones, frame included.
+    mainWindow_->setGeometry(outer_.marginsRemoved(frame_));
+}
+
+void X11Desktop::showMainWindow()
+{
+    mainWindowPending_ = false;
+    placing_ = true;
+    mainWindow_->show();
+    // Owned by the application window: the window manager minimises and
+    // restores the two together. Qt clears this on every show of a window
+    // that is no dialog, so it is set afterwards.
+    const xcb_window_t owner = window(applicationWindow_);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(connection_);
+    mainWindow_->activateWindow();
+}
+
+void X11Desktop::activateMainWindow()
+{
+    if (!mainWindow_)
+        return;
+    if (mainWindowPending_) {
+        showMainWindow();
+        return;
+    }
+    if (mainWindow_->windowState() & Qt::WindowMinimized)
+        mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
+    mainWindow_->activateWindow();
+}
+
+void X11Desktop::checkPlacement()
+{
+    placing_ = false;
+    if (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    QMargins real;
+    if (!readFrameExtents(window(*mainWindow_), real))
+        real = QMargins();
+    const QRect client = outer_.marginsRemoved(real);
+    // Where the main window's client area really is on the screen.
+    QPoint at(-1, -1);
+    auto cookie = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
+    if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection_, cookie, nullptr)) {
+        at = QPoint(reply->dst_x, reply->dst_y);
+        std::free(reply);
+    }
+    if (real == frame_ && at == client.topLeft() && mainWindow_->size() == client.size())
+        return;
+    frame_ = real;
+    const std::uint32_t values[4] = {static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
+                                     static_cast<std::uint32_t>(client.width()),
+                                     static_cast<std::uint32_t>(client.height())};
+    xcb_configure_window(connection_, window(*mainWindow_),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection_);
+}
+
+void X11Desktop::endProgram()
+{
+    placing_ = false;
+    mainWindowPending_ = false;
+    applicationWindow_.hide();
+    if (applicationWindow_.testAttribute(Qt::WA_WState_Created))
+        SystemWindow::release(applicationWindow_);
+    xcb_flush(connection_);
+}
+
+void X11Desktop::minimize()
+{
+    if (!mainWindow_ || mainWindowPending_) {
+        applicationWindow_.showMinimized();
+        return;
+    }
+    // The window manager minimises the application window with it.
+    mainWindow_->showMinimized();
+}
+
+void X11Desktop::restore()
+{
+    if (applicationWindow_.windowState() & Qt::WindowMinimized)
+        applicationWindow_.showNormal();
+    activateMainWindow();
+}
+
+bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &applicationWindow_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        // Close on the taskbar entry's menu: a close of the main window.
+        event->ignore();
+        if (mainWindow_)
+            mainWindow_->close();
+        return true;
+    case QEvent::WindowActivate:
+        // A click on the taskbar entry activates the application window;
+        // the main window takes the activation over.
+        activateMainWindow();
+        break;
+    case QEvent::WindowStateChange:
+        if (mainWindowPending_ && !(applicationWindow_.windowState() & Qt::WindowMinimized))
+            showMainWindow();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!placing_ || !mainWindow_ || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->window == window(*mainWindow_))
+            checkPlacement();
+    }
+    return false;
+}
+
+}  // namespace panel

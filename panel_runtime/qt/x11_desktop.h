@@ -1,0 +1,94 @@
+// What only an X11 window manager shows of a program: where the main window
+// opens and how large it is with its frame, the program's one taskbar entry,
+// minimising and restoring the whole program, and the close requests that
+// reach the application window.
+//
+// The application window is a 1 x 1 frameless window with an empty shape,
+// titled with the program's title: it is the one window a taskbar lists. The
+// main window asks to be left out of the taskbar and is transient for the
+// application window, so the window manager minimises and restores the two
+// together. Activating the application window (a click on the taskbar entry)
+// passes the activation on to the main window, whose focus is where it was.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+struct xcb_connection_t;
+
+namespace panel {
+
+class X11Desktop : public QObject, public QAbstractNativeEventFilter {
+public:
+    // The desktop's side of the program when it runs on an X server; null on
+    // any other platform. Makes `applicationWindow` the taskbar entry's window.
+    static std::unique_ptr<X11Desktop> attach(QWidget& applicationWindow);
+    ~X11Desktop() override;
+
+    // Shows the program: the taskbar entry, then the main window with its
+    // outer top-left corner at `outer`'s and its outer size `outer`'s, in the
+    // start-up show state (3: maximised; 7: minimised, only the taskbar entry
+    // shows and the first restore shows the main window in its normal state).
+    void showProgram(QWidget& mainWindow, QRect outer, int showState);
+    // Minimises the whole program; restores it with the focus where it was.
+    void minimize();
+    void restore();
+    // After the loop: the taskbar entry goes, and the application window lets
+    // go of its system window.
+    void endProgram();
+
+    // The frame the window manager puts around the main window: left, top,
+    // right and bottom widths (zeros without a window manager).
+    QMargins frameExtents() const { return frame_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum Atom {
+        NetSupported,
+        NetSupportingWmCheck,
+        NetRequestFrameExtents,
+        NetFrameExtents,
+        NetWmState,
+        NetWmStateSkipTaskbar,
+        MotifWmHints,
+        AtomCount
+    };
+
+    X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow);
+    void internAtoms();
+    std::uint32_t window(const QWidget& w) const;
+    bool windowManagerSupports(std::uint32_t atom) const;
+    bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
+    QMargins askFrameExtents(std::uint32_t window) const;
+    void prepareApplicationWindow();
+    void placeMainWindow();
+    void checkPlacement();
+    void showMainWindow();
+    void activateMainWindow();
+
+    xcb_connection_t* connection_;
+    std::uint32_t root_ = 0;
+    std::uint32_t atoms_[AtomCount] = {};
+    QWidget& applicationWindow_;
+    QPointer<QWidget> mainWindow_;
+    QRect outer_;
+    QMargins frame_;
+    // The main window is still hidden: the program was started minimised.
+    bool mainWindowPending_ = false;
+    // The first map of the main window is still to be checked against the
+    // frame the window manager really put around it.
+    bool placing_ = false;
+};
+
+}  // namespace panel
