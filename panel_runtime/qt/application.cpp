@@ -56,9 +56,17 @@ bool canShowBoxes()
 // program normally. The handler only writes to a socket that the loop
 // watches; no thread and no timer.
 int signalSocket[2] = {-1, -1};
+// Until the loop watches the socket (the runtime is still setting itself up:
+// connecting to the display, loading Qt's plugins), a signal ends the
+// process at once with exit code 0. Nothing is shown yet and the programs
+// keep no file or setting, so there is nothing to end in order, and a session
+// that ends must not wait for a start-up that may itself wait on the display.
+volatile std::sig_atomic_t loopWatches = 0;
 
 void onSignal(int)
 {
+    if (!loopWatches)
+        ::_exit(0);
     const char c = 1;
     [[maybe_unused]] auto n = ::write(signalSocket[0], &c, 1);
 }
@@ -135,33 +143,38 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     appWindow_->setWindowTitle(QString::fromStdString(title_));
     desktop_ = X11Desktop::attach(*appWindow_);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) == 0) {
+    installTerminationSignals();
+    if (signalSocket[1] >= 0) {
         auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qt_.get());
         QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] {
             char buf[16];
             [[maybe_unused]] auto n = ::read(signalSocket[1], buf, sizeof buf);
             terminate();
         });
-        struct sigaction sa{};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
+        loopWatches = 1;
     }
+}
+
+void installTerminationSignals()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // Non-blocking: a burst of signals can never block the handler.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0)
+        signalSocket[0] = signalSocket[1] = -1;
+    struct sigaction sa{};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 TApplication::~TApplication()
 {
-    desktop_.reset();
-    // The window and its components (timers included) go before the timer
-    // service and the loop.
-    window_.reset();
-    form_.reset();
-    setTimerService(nullptr);
-    timers_.reset();
-    appWindow_.reset();
-    qt_.reset();
+    finalize();
     instance_ = nullptr;
 }
 
@@ -230,9 +243,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
                             QString::fromUtf8(report.c_str()), QMessageBox::Ok);
             box.exec();
         }
-        window_.reset();
-        form_.reset();
-        qt_.reset();
+        finalize();
         std::exit(1);
     }
 }
@@ -271,6 +282,23 @@ void TApplication::run()
     // of its system window while the loop's thread still runs.
     if (desktop_)
         desktop_->endProgram();
+    finalize();
+}
+
+void TApplication::finalize()
+{
+    // The runtime's parts go now, in reverse order, while Qt's own globals
+    // still live: once the entry point returns, libraries tear down their
+    // globals before a program's, and Qt's application object must not
+    // outlive them. The window and its components (timers included) go
+    // before the timer service and the loop.
+    desktop_.reset();
+    window_.reset();
+    form_.reset();
+    setTimerService(nullptr);
+    timers_.reset();
+    appWindow_.reset();
+    qt_.reset();
 }
 
 void TApplication::terminate()

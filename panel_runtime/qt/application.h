@@ -54,6 +54,8 @@ public:
     // Shows the error box for a failure that escaped during the loop.
     void showException(const std::exception& e);
     void minimize();
+    // Destroys the window, its components and Qt's application object.
+    void finalize();
     void restore();
 
     FormWindow* mainWindow() const { return window_.get(); }
@@ -91,6 +93,11 @@ private:
     bool running_ = false;
     static TApplication* instance_;
 };
+
+// SIGTERM and SIGHUP end the program with exit code 0: installed as the
+// runtime's first step of start-up (before Qt connects to the display), and
+// handed to the message loop once the application object watches for them.
+void installTerminationSignals();
 
 // Turns Qt's own fatal start-up errors (no display) into the runtime-error
 // report with exit code 217 instead of an abort.
