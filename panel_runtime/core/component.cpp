@@ -253,6 +253,14 @@ WinControl::~WinControl()
         c->parent_ = nullptr;
 }
 
+void WinControl::releaseChildren()
+{
+    for (auto* c : controls_)
+        c->parent_ = nullptr;
+    controls_.clear();
+    tabList_.clear();
+}
+
 void WinControl::insertControl(Control* c)
 {
     controls_.push_back(c);

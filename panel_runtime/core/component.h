@@ -181,6 +181,10 @@ public:
     std::int64_t storedTabOrder() const { return *storedTabOrder_; }
     // Applies the stored TabOrder values of the windowed children.
     void applyStoredTabOrders();
+    // Lets go of every child without telling it anything but that it has no
+    // parent now: for the window's own end, when all components go together
+    // and no list of children needs keeping up to date.
+    void releaseChildren();
 
     // Whether a press or a key may give this control the focus: it and every
     // parent up to the window are visible and enabled.

@@ -37,6 +37,13 @@ Form::Form(Form*, Screen screen) : WinControl(this), screen_(screen), pixelsPerI
 
 Form::~Form()
 {
+    // The whole window goes at once, so no parent's lists need keeping up to
+    // date while its children go: taking each child out of a long tab list
+    // that stored TabOrder values had reordered would be a search per child.
+    for (const auto& c : components_)
+        if (auto* w = dynamic_cast<WinControl*>(c.get()))
+            w->releaseChildren();
+    releaseChildren();
     // Components go in reverse order of creation, so children before parents.
     while (!components_.empty())
         components_.pop_back();

@@ -111,6 +111,7 @@ public:
     }
 
     void clickByKey() { model_.click(); }
+    bool isDefault() const { return model_.isDefault(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -384,16 +385,19 @@ bool FormWindow::event(QEvent* e)
     return QWidget::event(e);
 }
 
-void FormWindow::focusChanged(QWidget*, QWidget* now)
+void FormWindow::focusChanged(QWidget* old, QWidget* now)
 {
     if (now && now->window() == this) {
         if (auto* w = dynamic_cast<WinControl*>(controlFor(now)); w && w != &form_)
             form_.setActiveControl(w);
     }
-    // The heavy border follows the focus.
+    // The heavy border follows the focus: only the buttons that lose or take
+    // it and the default buttons can change their look. (Repainting every
+    // button instead would leave them all pending, and hiding a window with
+    // many pending widgets costs Qt a search of that list per widget.)
     for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
-        if (dynamic_cast<ButtonWidget*>(it.value()))
-            it.value()->update();
+        if (auto* b = dynamic_cast<ButtonWidget*>(it.value()); b && (b == old || b == now || b->isDefault()))
+            b->update();
 }
 
 bool FormWindow::handleKey(int key, Qt::KeyboardModifiers mods)

@@ -1,0 +1,301 @@
+// Loader scaling: synthetic descriptions of 100 to 100,000 components are
+// read, built, scaled and brought to the end of loading in-process, with the
+// real Qt text metrics on the offscreen platform, and then shown in a main
+// window, painted once and taken down again. Every phase is reported per
+// component (CPU time of the bench's thread), so a cost that grows faster than the number of components shows
+// as a rising line.
+//
+//   loader_bench [--min N] [--max N] [--variant groups|flat] [--lamp DESCRIPTION]
+//   (writes TSV on stdout)
+//
+// Variants:
+//   groups  group boxes of ten components each (the box, four buttons with
+//           stored TabOrder values in reverse, three labels, two circles)
+//   flat    every component a button under the window itself, with stored
+//           TabOrder values that repeat and run out of range, some none
+//
+// With --lamp, the lamp panel's description is loaded as well and the JPEG
+// decodings are counted after loading, after the first frame (shown and
+// painted through the loop) and after a second full paint.
+#include "form_window.h"
+#include "image.h"
+#include "jpeg_picture.h"
+#include "loader.h"
+#include "parser.h"
+#include "qt_metrics.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace panel;
+
+namespace {
+
+// The thread's own CPU time: the machines are shared, and time spent waiting
+// for a CPU is not the loader's.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+double seconds(double a, double b) { return b - a; }
+
+std::string rootHeader()
+{
+    // TextHeight 16 against the 13 that the font measures: every stored
+    // position and size is scaled at load.
+    return "TForm1 Form1 {\n"
+           "  Left = 0\n  Top = 0\n  Width = 480\n  Height = 320\n"
+           "  Caption = \"Loader scaling\"\n  Color = clBtnFace\n"
+           "  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n  Font.Height = -11\n"
+           "  Font.Name = \"MS Sans Serif\"\n  Font.Style = []\n  OldCreateOrder = False\n"
+           "  PixelsPerInch = 96\n  TextHeight = 16\n";
+}
+
+std::string groupsDescription(int components)
+{
+    std::ostringstream s;
+    s << rootHeader();
+    const int groups = components / 10;
+    for (int g = 0; g < groups; ++g) {
+        const int left = 16 + (g % 20) * 440, top = 8 + (g / 20) * 120;
+        s << "  TGroupBox GroupBox" << g << " {\n    Left = " << left << "\n    Top = " << top
+          << "\n    Width = 425\n    Height = 115\n    Caption = \"Fan " << g << "\"\n    TabOrder = " << g << "\n";
+        for (int i = 0; i < 3; ++i)
+            s << "    TLabel Label" << g << "_" << i << " {\n      Left = 8\n      Top = " << 16 + 30 * i
+              << "\n      Width = 57\n      Height = 13\n      Caption = \"Status Fan :\"\n    }\n";
+        for (int i = 0; i < 2; ++i)
+            s << "    TShape Shape" << g << "_" << i << " {\n      Left = " << 80 + 60 * i
+              << "\n      Top = 40\n      Width = 50\n      Height = 50\n      Brush.Color = clGray\n"
+                 "      Shape = stCircle\n    }\n";
+        for (int i = 0; i < 4; ++i)
+            s << "    TButton Btn" << g << "_" << i << " {\n      Left = 336\n      Top = " << 8 + 26 * i
+              << "\n      Width = 75\n      Height = 25\n      Caption = \"Angin Masuk\"\n      TabOrder = " << 3 - i
+              << "\n    }\n";
+        s << "  }\n";
+    }
+    s << "}\n";
+    return s.str();
+}
+
+std::string flatDescription(int components)
+{
+    std::ostringstream s;
+    s << rootHeader();
+    const int half = std::max(1, components / 2);
+    for (int i = 0; i < components; ++i) {
+        s << "  TButton Btn" << i << " {\n    Left = " << 8 + (i % 50) * 80 << "\n    Top = " << 8 + (i / 50) * 30
+          << "\n    Width = 75\n    Height = 25\n    Caption = \"Tombol\"\n";
+        // Every value appears about twice, scattered; one in 97 lies beyond
+        // the list; one in five stores none.
+        if (i % 97 == 0)
+            s << "    TabOrder = " << components + i << "\n";
+        else if (i % 5 != 0)
+            s << "    TabOrder = " << (static_cast<long long>(i) * 7919) % half << "\n";
+        s << "  }\n";
+    }
+    s << "}\n";
+    return s.str();
+}
+
+struct Times {
+    double parse = 0, read = 0, scale = 0, loaded = 0, build = 0, window = 0, paint = 0, close = 0, destroy = 0;
+};
+
+Times once(const std::string& text, QtTextMetrics& metrics)
+{
+    Times t;
+    auto a = Clock::now();
+    const Node root = parseDescription(text, "bench.form");
+    auto b = Clock::now();
+    t.parse = seconds(a, b);
+
+    // The first component told of its end of loading marks the end of
+    // reading, tab orders and scaling; the return, the end of loading.
+    Clock::time_point firstLoaded{};
+    bool first = true;
+    a = Clock::now();
+    auto form = buildForm(root, Screen{&metrics, 96}, [&](Component&) {
+        if (first) {
+            firstLoaded = Clock::now();
+            first = false;
+        }
+    });
+    b = Clock::now();
+    t.build = seconds(a, b);
+    t.read = seconds(a, firstLoaded);
+    t.loaded = seconds(firstLoaded, b);
+
+    // Scaling on its own: the same step once more on the built window (the
+    // stored text height still differs from the measured one).
+    a = Clock::now();
+    scaleToScreen(*form);
+    b = Clock::now();
+    t.scale = seconds(a, b);
+
+    a = Clock::now();
+    auto* window = new FormWindow(*form, nullptr);
+    window->setGeometry(0, 0, form->width(), form->height());
+    for (const auto& c : form->components())
+        c->windowMade();
+    window->show();
+    // What the message loop does up to the first frame: the posted events
+    // (each new widget's polish request among them), the exposure and the
+    // first paint through the window's backing store.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    b = Clock::now();
+    t.window = seconds(a, b);
+
+    a = Clock::now();
+    const QPixmap frame = window->grab();
+    b = Clock::now();
+    t.paint = seconds(a, b);
+
+    a = Clock::now();
+    window->hide();
+    delete window;
+    b = Clock::now();
+    t.close = seconds(a, b);
+
+    a = Clock::now();
+    form.reset();
+    b = Clock::now();
+    t.destroy = seconds(a, b);
+    return t;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void run(const char* variant, int n, const std::string& text, QtTextMetrics& metrics)
+{
+    // Enough repetitions for a stable median, within a few seconds.
+    const int reps = n <= 100 ? 41 : n <= 1000 ? 21 : n <= 10000 ? 7 : 3;
+    once(text, metrics);  // warm-up: fonts, glyph caches, allocator
+    std::vector<Times> all;
+    for (int r = 0; r < reps; ++r)
+        all.push_back(once(text, metrics));
+    auto med = [&](double Times::*field) {
+        std::vector<double> v;
+        for (const auto& t : all)
+            v.push_back(t.*field);
+        return median(v);
+    };
+    std::printf("%s\t%d\t%d", variant, n, reps);
+    for (double Times::*f : {&Times::parse, &Times::read, &Times::scale, &Times::loaded, &Times::build,
+                             &Times::window, &Times::paint, &Times::close, &Times::destroy})
+        std::printf("\t%.1f", med(f) * 1e9 / n);  // ns per component
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The lamp panel's pictures: decoded at first paint, once, not at load.
+void lamp(const char* path, QtTextMetrics& metrics)
+{
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(1);
+    }
+    const QByteArray text = f.readAll();
+    const std::string dir = QFileInfo(f).absolutePath().toStdString();
+    const AssetResolver assets = [&](const std::string& name) -> std::optional<Bytes> {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    auto decodes = [](const Form& form) {
+        int pictures = 0, decoded = 0;
+        for (const auto& c : form.components())
+            if (auto* i = dynamic_cast<Image*>(c.get()))
+                if (auto* j = dynamic_cast<JpegPicture*>(i->picture())) {
+                    ++pictures;
+                    decoded += j->decodeCount();
+                }
+        return std::pair{pictures, decoded};
+    };
+    auto a = Clock::now();
+    auto form = buildForm(parseDescription(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                           "lamp_panel.form", assets),
+                          Screen{&metrics, 96});
+    auto b = Clock::now();
+    const auto [pictures, atLoad] = decodes(*form);
+    auto* window = new FormWindow(*form, nullptr);
+    window->setGeometry(form->left(), form->top(), form->width(), form->height());
+    auto c = Clock::now();
+    window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto d = Clock::now();
+    const int atFirstFrame = decodes(*form).second;
+    QPixmap again = window->grab();
+    auto e = Clock::now();
+    const int atSecondPaint = decodes(*form).second;
+    std::printf("lamp\tpictures=%d\tdecoded_after_load=%d\tdecoded_after_first_frame=%d\tdecoded_after_second_paint=%d"
+                "\tload_us=%.0f\tfirst_frame_us=%.0f\tsecond_paint_us=%.0f\n",
+                pictures, atLoad, atFirstFrame, atSecondPaint, seconds(a, b) * 1e6, seconds(c, d) * 1e6,
+                seconds(d, e) * 1e6);
+    delete window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int max = 100000, min = 0;
+    const char* lampPath = nullptr;
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--max") && i + 1 < argc)
+            max = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--min") && i + 1 < argc)
+            min = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--variant") && i + 1 < argc)
+            only = argv[++i];
+        else if (!std::strcmp(argv[i], "--lamp") && i + 1 < argc)
+            lampPath = argv[++i];
+    }
+    // The bench measures the loader, not a display: Qt's offscreen platform
+    // with its real font database and metrics.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QtTextMetrics metrics;
+
+    if (lampPath)
+        lamp(lampPath, metrics);
+    std::printf("variant\tcomponents\treps\tparse\tread\tscale\tloaded\tbuild\twindow\tpaint\tclose\tdestroy\n");
+    for (const char* variant : {"groups", "flat"})
+        for (int n : {100, 1000, 10000, 100000}) {
+            if (n > max || n < min || (only && std::strcmp(only, variant) != 0))
+                continue;
+            const std::string text = std::strcmp(variant, "groups") == 0 ? groupsDescription(n) : flatDescription(n);
+            run(variant, n, text, metrics);
+        }
+    return 0;
+}

@@ -1,0 +1,86 @@
+// The fan panel's window written directly with Qt widgets: no description,
+// no runtime, nothing between the program and Qt. It is the yardstick the
+// four panel programs are measured against: same window place and size,
+// same "Windows" style, same font (Liberation Sans, 11 pixels, the status
+// texts bold at 24), the same group boxes, labels, buttons and painted
+// circles, and the same title.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QWidget>
+
+#ifdef REFERENCE_TUNED
+#include "startup_tuning.h"
+#endif
+
+namespace {
+
+// A grey circle with a black outline, as the status lamps are drawn.
+class Circle : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(Qt::black);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawEllipse(0, 0, width() - 1, height() - 1);
+    }
+};
+
+void fanGroup(QWidget* window, const char* caption, int top)
+{
+    auto* group = new QGroupBox(QString::fromLatin1(caption), window);
+    group->setGeometry(16, top, 425, 115);
+
+    auto* label = new QLabel(QStringLiteral("Status Fan :"), group);
+    label->setGeometry(8, 16, 57, 13);
+
+    auto* lamp = new Circle(group);
+    lamp->setGeometry(8, 40, 50, 50);
+
+    QFont bold(QStringLiteral("Liberation Sans"));
+    bold.setPixelSize(24);
+    bold.setBold(true);
+    auto* status = new QLabel(QStringLiteral("Tidak Aktif"), group);
+    status->setFont(bold);
+    status->setGeometry(72, 48, 124, 29);
+
+    const char* buttons[] = {"Angin Masuk", "Angin Keluar", "Nonaktifkan"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(buttons[i]), group);
+        b->setGeometry(336, 16 + 32 * i, 75, 25);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef REFERENCE_TUNED
+    // The same window with the runtime's start-up cuts: what the cuts alone
+    // are worth, apart from anything else the runtime does.
+    panel::tuneStartup({nullptr, 0});
+#endif
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Kendali Fan Sirkulasi melalui Port Paralel"));
+    fanGroup(&window, "Fan 1", 8);
+    fanGroup(&window, "Fan 2", 128);
+    auto* leave = new QPushButton(QStringLiteral("Keluar Aplikasi"), &window);
+    leave->setGeometry(16, 248, 75, 25);
+
+    window.setGeometry(426, 307, 480, 320);
+    window.show();
+    return app.exec();
+}
