@@ -35,6 +35,12 @@ void Image::setPictureData(const Bytes& v)
     notify(Aspect::Picture);
 }
 
+void Image::setPicture(std::unique_ptr<Picture> p)
+{
+    picture_ = std::move(p);
+    notify(Aspect::Picture);
+}
+
 bool Image::opaque() const
 {
     return picture_ && !transparent_ && !picture_->transparent() && picture_->width() >= width() &&

@@ -14,6 +14,8 @@ public:
     const Bytes& pictureData() const { return data_; }
     void setPictureData(const Bytes& v);
     Picture* picture() const { return picture_.get(); }
+    // Shows a picture made elsewhere; Picture.Data is left as it was.
+    void setPicture(std::unique_ptr<Picture> p);
 
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool v) { autoSize_ = v; }

@@ -1,0 +1,20 @@
+# Tests of the Qt layer on the offscreen platform: real widgets in shown
+# windows, input through the window's own path, pixels as drawn.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+# The one application object of each test program, then the tests.
+add_library(panel_qt_test_main OBJECT qt_test_main.cpp)
+target_link_libraries(panel_qt_test_main PRIVATE panel_runtime GTest::gtest)
+
+#   panel_add_qt_test(<name> <sources>...)
+function(panel_add_qt_test name)
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:panel_qt_test_main>)
+  target_link_libraries(${name} PRIVATE panel_runtime Qt6::Test GTest::gtest)
+  target_compile_definitions(${name} PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+panel_add_qt_test(classic_look_test classic_look_test.cpp)
+panel_add_qt_test(button_behaviour_test button_behaviour_test.cpp)
+panel_add_qt_test(edit_box_test edit_box_test.cpp)
+panel_add_qt_test(fan_panel_test fan_panel_test.cpp)
