@@ -35,6 +35,9 @@ REQUIRED_PACKAGES=(
   # xwininfo (x11-utils), xrdb (x11-xserver-utils), screenshots (imagemagick),
   # system calls (strace), processes (procps).
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
+  # The menu entries are checked with desktop-file-validate; the Debian
+  # package is made by cpack, whose dependency scan is dpkg-dev's.
+  desktop-file-utils dpkg-dev
 )
 
 say() { printf '%s\n' "$*"; }

@@ -1,0 +1,428 @@
+// What assistive technology learns about a panel through Qt's accessibility
+// interfaces: roles, names and states of the windowed controls, the drawn
+// labels as static texts of their parent, and a tree that holds together.
+#include "application.h"
+#include "button.h"
+#include "edit.h"
+#include "form_window.h"
+#include "label.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace panel {
+namespace {
+
+std::string readSource(const std::string& relative)
+{
+    std::ifstream in(std::string(PANELS_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << relative;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// One accessible node as a screen reader lists it.
+struct Node {
+    QAccessible::Role role;
+    QString name;
+    bool operator==(const Node&) const = default;
+};
+
+void PrintTo(const Node& n, std::ostream* os)
+{
+    *os << "{" << qPrintable(qAccessibleRoleString(n.role)) << ", \"" << n.name.toStdString() << "\"}";
+}
+
+std::vector<Node> childrenOf(QAccessibleInterface* iface)
+{
+    std::vector<Node> out;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        if (!c) {
+            ADD_FAILURE() << "child " << i << " of " << iface->text(QAccessible::Name).toStdString() << " is missing";
+            continue;
+        }
+        out.push_back({c->role(), c->text(QAccessible::Name)});
+    }
+    return out;
+}
+
+// The runtime's application object exists once per process, as in a program.
+class AccessibilityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "accessibility_test";
+        static char* argv[] = {name, nullptr};
+        app_ = new TApplication(argc, argv, "/usr/bin/accessibility_test", ResourceTable{nullptr, 0});
+    }
+    static void TearDownTestSuite()
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+    // Builds a window from a description and shows it on the offscreen screen.
+    void open(const std::string& text, const std::string& fileName = "test.form")
+    {
+        window_.reset();
+        form_ = app_->buildFromText(text, fileName, [](const std::string&) { return std::optional<Bytes>(); });
+        window_ = std::make_unique<FormWindow>(*form_);
+        window_->setGeometry(form_->left(), form_->top(), form_->width(), form_->height());
+        for (const auto& c : form_->components())
+            c->windowMade();
+        window_->show();
+    }
+    void openPanel(const std::string& panel) { open(readSource(panel + "/" + panel + ".form"), panel + ".form"); }
+
+    void TearDown() override
+    {
+        window_.reset();
+        form_.reset();
+    }
+
+    template <class T>
+    T& find(const std::string& name)
+    {
+        auto* c = dynamic_cast<T*>(form_->findComponent(name));
+        if (!c)
+            throw std::runtime_error("no component " + name);
+        return *c;
+    }
+    QAccessibleInterface* of(const Control& c)
+    {
+        QWidget* w = window_->widgetFor(&c);
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    }
+    // The label's static text among its parent's children.
+    QAccessibleInterface* staticText(const Label& l)
+    {
+        QAccessibleInterface* parent = of(*l.parent());
+        for (int i = 0; parent && i < parent->childCount(); ++i) {
+            QAccessibleInterface* c = parent->child(i);
+            if (c && c->role() == QAccessible::StaticText && c->text(QAccessible::Name) == q(l.caption()))
+                return c;
+        }
+        return nullptr;
+    }
+
+    static TApplication* app_;
+    std::unique_ptr<Form> form_;
+    std::unique_ptr<FormWindow> window_;
+};
+
+TApplication* AccessibilityTest::app_ = nullptr;
+
+TEST_F(AccessibilityTest, FanPanelWindowIsNamedByItsTitle)
+{
+    openPanel("fan_panel");
+    QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->role(), QAccessible::Window);
+    EXPECT_EQ(w->text(QAccessible::Name), QStringLiteral("Kendali Fan Sirkulasi melalui Port Paralel"));
+}
+
+TEST_F(AccessibilityTest, FanPanelClientAreaListsItsControlsInDescriptionOrder)
+{
+    openPanel("fan_panel");
+    QAccessibleInterface* client = of(*form_);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->role(), QAccessible::Client);
+    const std::vector<Node> expected = {
+        {QAccessible::Grouping, "Fan 1"},
+        {QAccessible::Grouping, "Fan 2"},
+        {QAccessible::Button, "Keluar Aplikasi"},
+    };
+    EXPECT_EQ(childrenOf(client), expected);
+}
+
+TEST_F(AccessibilityTest, FanPanelGroupBoxesHoldTheirLabelsAsStaticTexts)
+{
+    openPanel("fan_panel");
+    // The status lamp (a shape) has no text and is not listed.
+    const std::vector<Node> group = {
+        {QAccessible::StaticText, "Status Fan :"},   {QAccessible::StaticText, "Tidak Aktif"},
+        {QAccessible::Button, "Angin Masuk"},        {QAccessible::Button, "Angin Keluar"},
+        {QAccessible::Button, "Nonaktifkan"},
+    };
+    for (const char* name : {"GroupBox1", "GroupBox2"}) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* g = of(find<WinControl>(name));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->role(), QAccessible::Grouping);
+        EXPECT_EQ(childrenOf(g), group);
+    }
+}
+
+TEST_F(AccessibilityTest, FanPanelStaticTextsCoverTheLabelsOnScreen)
+{
+    openPanel("fan_panel");
+    for (const char* name : {"Label1", "Label1_status", "Label3", "Label2_status"}) {
+        SCOPED_TRACE(name);
+        const Label& l = find<Label>(name);
+        QAccessibleInterface* text = staticText(l);
+        ASSERT_NE(text, nullptr);
+        QWidget* group = window_->widgetFor(l.parent());
+        // The label's bounds after it measured itself, from the group box's
+        // outer corner.
+        const QRect expected(group->mapToGlobal(QPoint(l.left(), l.top())), QSize(l.width(), l.height()));
+        EXPECT_EQ(text->rect(), expected);
+        EXPECT_FALSE(text->rect().isEmpty());
+        QAccessibleInterface* parent = text->parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent, of(*l.parent()));
+        const QPoint middle = expected.center();
+        EXPECT_EQ(parent->childAt(middle.x(), middle.y()), text);
+        EXPECT_EQ(text->childCount(), 0);
+        const QAccessible::State s = text->state();
+        EXPECT_FALSE(s.invisible);
+        EXPECT_FALSE(s.disabled);
+        EXPECT_FALSE(s.focusable);
+    }
+}
+
+// Every node's children name it as their parent and know their own index;
+// every control of the panel with a text is reached exactly once.
+void walk(QAccessibleInterface* node, std::vector<Node>& seen, int depth = 0)
+{
+    ASSERT_LT(depth, 32);
+    seen.push_back({node->role(), node->text(QAccessible::Name)});
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* c = node->child(i);
+        ASSERT_NE(c, nullptr) << "child " << i;
+        EXPECT_EQ(c->parent(), node) << c->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(node->indexOfChild(c), i) << c->text(QAccessible::Name).toStdString();
+        walk(c, seen, depth + 1);
+    }
+}
+
+TEST_F(AccessibilityTest, FanPanelTreeHoldsTogetherFromTheWindowDown)
+{
+    openPanel("fan_panel");
+    std::vector<Node> seen;
+    walk(QAccessible::queryAccessibleInterface(window_.get()), seen);
+    auto count = [&](QAccessible::Role role, const std::string& name) {
+        return std::count(seen.begin(), seen.end(), Node{role, q(name)});
+    };
+    for (const auto& c : form_->components()) {
+        // Each label and group button is there once per fan.
+        if (auto* l = dynamic_cast<Label*>(c.get())) {
+            EXPECT_EQ(count(QAccessible::StaticText, l->caption()), 2) << l->name();
+        }
+        if (auto* b = dynamic_cast<Button*>(c.get())) {
+            EXPECT_EQ(count(QAccessible::Button, b->caption()), b->name() == "Btn_keluar" ? 1 : 2) << b->name();
+        }
+    }
+}
+
+TEST_F(AccessibilityTest, FanPanelButtonPressesThroughTheActionInterface)
+{
+    openPanel("fan_panel");
+    Button& b = find<Button>("Btn1_masuk");
+    int clicks = 0;
+    b.onClick = [&](Button&) { ++clicks; };
+    QAccessibleInterface* iface = of(b);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Angin Masuk"));
+    const QAccessible::State s = iface->state();
+    EXPECT_TRUE(s.focusable);
+    EXPECT_FALSE(s.disabled);
+    EXPECT_FALSE(s.defaultButton);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+}
+
+// Windows with the other states the panels rely on.
+const char* const statesForm = R"(
+TForm1 Form1 {
+    Width = 300
+    Height = 200
+    Caption = "Uji"
+    Font.Name = "MS Sans Serif"
+    Font.Height = -11
+    TGroupBox GroupBox1 {
+        Left = 8
+        Top = 8
+        Width = 200
+        Height = 120
+        Caption = "&Kelompok"
+        TLabel Label1 {
+            Left = 8
+            Top = 16
+            Caption = "Suhu && Lembap"
+        }
+        TLabel Label2 {
+            Left = 8
+            Top = 32
+            Caption = "A&B"
+            ShowAccelChar = False
+        }
+        TLabel Label3 {
+            Left = 8
+            Top = 48
+            Caption = "Tersembunyi"
+            Visible = False
+        }
+        TEdit Edit_output {
+            Left = 8
+            Top = 64
+            Width = 100
+            Enabled = False
+            ReadOnly = True
+        }
+    }
+    TButton Btn_mati {
+        Left = 8
+        Top = 140
+        Caption = "Mati"
+        Enabled = False
+        TabOrder = 1
+    }
+    TButton Btn_keluar {
+        Left = 100
+        Top = 140
+        Caption = "&Keluar"
+        Default = True
+        TabOrder = 2
+    }
+}
+)";
+
+TEST_F(AccessibilityTest, CaptionsAreReadWithoutAcceleratorMarks)
+{
+    open(statesForm);
+    struct Case {
+        const char* component;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"GroupBox1", QAccessible::Grouping, "Kelompok"},
+        {"Btn_keluar", QAccessible::Button, "Keluar"},
+        {"Btn_mati", QAccessible::Button, "Mati"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        QAccessibleInterface* iface = of(find<Control>(c.component));
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(of(find<Control>("Btn_keluar"))->text(QAccessible::Accelerator), QStringLiteral("Alt+K"));
+    EXPECT_EQ(of(find<Control>("Btn_mati"))->text(QAccessible::Accelerator), QString());
+
+    QAccessibleInterface* group = of(find<Control>("GroupBox1"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->childCount(), 4);
+    // "&&" is one ampersand; a label that shows no accelerators keeps its "&".
+    EXPECT_EQ((Node{group->child(0)->role(), group->child(0)->text(QAccessible::Name)}),
+              (Node{QAccessible::StaticText, "Suhu & Lembap"}));
+    EXPECT_EQ((Node{group->child(1)->role(), group->child(1)->text(QAccessible::Name)}),
+              (Node{QAccessible::StaticText, "A&B"}));
+    EXPECT_EQ(group->child(2)->text(QAccessible::Name), QStringLiteral("Tersembunyi"));
+    EXPECT_TRUE(group->child(2)->state().invisible);
+    EXPECT_FALSE(group->child(0)->state().invisible);
+}
+
+TEST_F(AccessibilityTest, DisabledButtonIsDisabledAndIgnoresPress)
+{
+    open(statesForm);
+    Button& b = find<Button>("Btn_mati");
+    int clicks = 0;
+    b.onClick = [&](Button&) { ++clicks; };
+    QAccessibleInterface* iface = of(b);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(iface->state().disabled);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 0);
+
+    QAccessibleInterface* defaultButton = of(find<Button>("Btn_keluar"));
+    EXPECT_TRUE(defaultButton->state().defaultButton);
+    EXPECT_FALSE(defaultButton->state().disabled);
+}
+
+// The text field of an edit box is the line edit inside its frame: the
+// frame is a plain area of its group box, the field its only child.
+QAccessibleInterface* textFieldOf(QAccessibleInterface* frame)
+{
+    if (!frame || frame->childCount() != 1)
+        return nullptr;
+    return frame->child(0);
+}
+
+TEST_F(AccessibilityTest, DisabledEditBoxIsAReadOnlyTextField)
+{
+    struct Case {
+        const char* panel;  // empty: the test window
+        const char* edit;
+    };
+    for (const Case& c : {Case{"", "Edit_output"}, Case{"visitor_panel", "Edit_output"}}) {
+        SCOPED_TRACE(*c.panel ? c.panel : "test window");
+        if (*c.panel)
+            openPanel(c.panel);
+        else
+            open(statesForm);
+        Edit& e = find<Edit>(c.edit);
+        ASSERT_FALSE(e.enabled());
+        QAccessibleInterface* frame = of(e);
+        ASSERT_NE(frame, nullptr);
+        // Reached from its group box like any other windowed child.
+        QAccessibleInterface* group = of(*e.parent());
+        ASSERT_NE(group, nullptr);
+        EXPECT_GE(group->indexOfChild(frame), 0);
+        EXPECT_EQ(frame->parent(), group);
+
+        QAccessibleInterface* field = textFieldOf(frame);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->object(), window_->widgetFor(&e)->focusProxy());
+        EXPECT_EQ(field->role(), QAccessible::EditableText);
+        const QAccessible::State s = field->state();
+        // A text field of the editable kind (Qt marks every line edit so)
+        // whose text cannot be changed, and which is disabled.
+        EXPECT_TRUE(s.readOnly);
+        EXPECT_TRUE(s.disabled);
+        EXPECT_FALSE(s.focused);
+        EXPECT_EQ(field->text(QAccessible::Value), QString());
+    }
+}
+
+TEST_F(AccessibilityTest, StaticTextsGoWithTheirWindow)
+{
+    open(statesForm);
+    std::vector<QAccessible::Id> ids;
+    QAccessibleInterface* group = of(find<Control>("GroupBox1"));
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < group->childCount(); ++i)
+        if (group->child(i)->role() == QAccessible::StaticText)
+            ids.push_back(QAccessible::uniqueId(group->child(i)));
+    ASSERT_EQ(ids.size(), 3u);
+    // Asking again gives the same objects, not new ones.
+    EXPECT_EQ(QAccessible::uniqueId(group->child(0)), ids[0]);
+    window_.reset();
+    for (QAccessible::Id id : ids)
+        EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+}
+
+}  // namespace
+}  // namespace panel

@@ -1,0 +1,35 @@
+# Tests of the desktop side: accessibility of the windows, the menu entries
+# and icons, and the Debian package.
+
+# Accessibility through Qt's interfaces, on the offscreen platform.
+add_executable(accessibility_test accessibility_test.cpp)
+target_link_libraries(accessibility_test PRIVATE panel_runtime GTest::gtest_main)
+target_compile_definitions(accessibility_test PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+gtest_discover_tests(accessibility_test DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS accessibility)
+
+# The menu entries (checked with desktop-file-validate) and the icon theme's
+# renderings of the program icon.
+add_executable(desktop_files_test desktop_files_test.cpp)
+target_link_libraries(desktop_files_test PRIVATE panel_core Qt6::Gui GTest::gtest_main)
+target_include_directories(desktop_files_test PRIVATE ${PROJECT_SOURCE_DIR}/panel_runtime/qt)
+target_compile_definitions(desktop_files_test PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                      PANELS_ICON_DIR="${PANELS_ICON_DIR}")
+add_dependencies(desktop_files_test panel_icons)
+gtest_discover_tests(desktop_files_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS packaging)
+
+# The Debian package: made once by cpack from this build tree (the fixture
+# `package_built`), then read with dpkg-deb. Installing it system-wide is
+# left to scripts/check-package.
+set(PANELS_PACKAGE_TEST_DIR ${CMAKE_BINARY_DIR}/package-test)
+add_test(NAME package_built
+  COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+          -DOUT=${PANELS_PACKAGE_TEST_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/build_package.cmake)
+set_tests_properties(package_built PROPERTIES FIXTURES_SETUP deb_package LABELS packaging)
+add_executable(packaging_test packaging_test.cpp)
+string(REPLACE ";" "," panels_installed "${PANELS_INSTALLED}")
+target_link_libraries(packaging_test PRIVATE GTest::gtest_main)
+target_compile_definitions(packaging_test PRIVATE PANELS_PACKAGE_DIR="${PANELS_PACKAGE_TEST_DIR}"
+                                                  PANELS_INSTALLED="${panels_installed}")
+gtest_discover_tests(packaging_test DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED deb_package LABELS packaging)
