@@ -219,6 +219,10 @@ int clamp32(std::int64_t v)
 {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+
+// -v, the lowest int giving the highest: a height of -2147483648 points
+// is no font anyone sees, but it must not be undefined.
+int negated(int v) { return clamp32(-std::int64_t{v}); }
 }  // namespace
 
 void Control::scale(int m, int d, int screenPpi)
@@ -237,13 +241,50 @@ void Control::scale(int m, int d, int screenPpi)
     setBounds(l, t, w, h);
     if (!parentFont_ && stored_.fontHeight) {
         // Through the size in points, as a font of its own is kept.
-        const int points = -mulDiv(font_.height, 72, screenPpi);
+        const int points = negated(mulDiv(font_.height, 72, screenPpi));
         const int scaledPoints = mulDiv(points, m, d);
         Font f = font_;
-        f.height = -mulDiv(scaledPoints, screenPpi, 72);
+        f.height = negated(mulDiv(scaledPoints, screenPpi, 72));
         assignFont(f);
     }
 }
+
+// Walks that reach every control below a windowed control run one level at
+// a time from a list, never by recursion, so that no depth of nesting a
+// description holds can exhaust the stack. A walk started while another is
+// running (a font change passed down, which changes a child's font, which
+// passes it down further) only adds its control to the running walk.
+namespace {
+struct Walk {
+    std::vector<WinControl*> pending;
+    std::size_t next = 0;
+};
+
+// Runs `step` for `start` and for every control that asks to be walked while
+// it runs; nested calls only queue their control.
+template <class Step>
+void walkFrom(Walk*& running, WinControl* start, Step step)
+{
+    if (running) {
+        running->pending.push_back(start);
+        return;
+    }
+    Walk walk;
+    walk.pending.push_back(start);
+    running = &walk;
+    struct Reset {
+        Walk*& running;
+        ~Reset() { running = nullptr; }
+    } reset{running};
+    while (walk.next < walk.pending.size())
+        step(walk.pending[walk.next++]);
+}
+
+thread_local Walk* fontWalk = nullptr;
+thread_local Walk* colorWalk = nullptr;
+thread_local Walk* ctl3DWalk = nullptr;
+thread_local bool scaling = false;
+}  // namespace
 
 // --- WinControl ----------------------------------------------------------
 
@@ -349,26 +390,32 @@ void WinControl::fontChanged()
 
 void WinControl::propagateFont()
 {
-    for (auto* c : controls_)
-        if (c->parentFont())
-            c->assignFont(font());
+    walkFrom(fontWalk, this, [](WinControl* w) {
+        for (auto* c : w->controls_)
+            if (c->parentFont())
+                c->assignFont(w->font());
+    });
 }
 
 void WinControl::propagateColor()
 {
-    for (auto* c : controls_)
-        if (c->parentColor())
-            c->inheritFromParent();
+    walkFrom(colorWalk, this, [](WinControl* w) {
+        for (auto* c : w->controls_)
+            if (c->parentColor())
+                c->inheritFromParent();
+    });
 }
 
 void WinControl::propagateCtl3D()
 {
-    for (auto* w : tabList_)
-        if (w->parentCtl3D() && w->ctl3D() != ctl3D_) {
-            w->ctl3D_ = ctl3D_;
-            w->propagateCtl3D();
-            w->ctl3DChanged();
-        }
+    walkFrom(ctl3DWalk, this, [](WinControl* w) {
+        for (auto* child : w->tabList_)
+            if (child->parentCtl3D() && child->ctl3D() != w->ctl3D_) {
+                child->ctl3D_ = w->ctl3D_;
+                child->propagateCtl3D();
+                child->ctl3DChanged();
+            }
+    });
 }
 
 bool WinControl::canFocus() const
@@ -381,10 +428,40 @@ bool WinControl::canFocus() const
     return true;
 }
 
+
 void WinControl::scale(int m, int d, int screenPpi)
 {
-    // Children first, then the control itself.
-    for (auto* c : controls_)
+    // Children first, then the control itself; a group box's children in
+    // their order, each with all of its own before it. The outermost call
+    // walks the whole subtree; the calls it makes scale one control each.
+    if (scaling) {
+        Control::scale(m, d, screenPpi);
+        return;
+    }
+    std::vector<Control*> order;
+    std::vector<std::pair<const WinControl*, std::size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        const WinControl* parent = stack.back().first;
+        const std::size_t i = stack.back().second;
+        if (i == parent->controls_.size()) {
+            // All of its children are in: the group box itself comes next.
+            stack.pop_back();
+            if (parent != this)
+                order.push_back(const_cast<WinControl*>(parent));
+            continue;
+        }
+        ++stack.back().second;
+        Control* c = parent->controls_[i];
+        if (auto* w = dynamic_cast<WinControl*>(c); w && !w->controls_.empty())
+            stack.push_back({w, 0});
+        else
+            order.push_back(c);
+    }
+    scaling = true;
+    struct Reset {
+        ~Reset() { scaling = false; }
+    } reset;
+    for (auto* c : order)
         c->scale(m, d, screenPpi);
     Control::scale(m, d, screenPpi);
 }

@@ -43,6 +43,7 @@ inline constexpr const char* errorReading = "Error reading %s%s%s: %s";
 inline constexpr const char* jpegError = "JPEG error #%d";
 inline constexpr const char* noTimers = "Not enough timers available";
 inline constexpr const char* outOfMemory = "Out of memory";
+inline constexpr const char* outOfResources = "Out of system resources";
 }  // namespace text
 
 // Fills each %s / %d of a message template in turn.

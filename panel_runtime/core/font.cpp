@@ -1,5 +1,8 @@
 #include "font.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace panel {
@@ -41,16 +44,26 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
+namespace {
+// Widths add up in 64 bits and end as the widest an int holds: a caption of
+// a mebibyte in a large font is wider than any screen, not negative.
+int clamped(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
 {
-    const int tab = 8 * metrics.averageCharWidth(font);
-    int x = 0;
+    const std::int64_t tab = 8 * std::int64_t{metrics.averageCharWidth(font)};
+    std::int64_t x = 0;
     std::size_t start = 0;
     for (;;) {
         const auto t = line.find('\t', start);
         x += metrics.textWidth(font, line.substr(start, t == std::string_view::npos ? t : t - start));
+        x = std::min<std::int64_t>(x, std::numeric_limits<int>::max());
         if (t == std::string_view::npos)
-            return x;
+            return clamped(x);
         if (tab > 0)
             x = (x / tab + 1) * tab;
         start = t + 1;
@@ -66,7 +79,7 @@ Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view cap
     Size size;
     for (auto line : lines)
         size.width = std::max(size.width, expandedWidth(metrics, font, line));
-    size.height = static_cast<int>(lines.size()) * metrics.lineHeight(font);
+    size.height = clamped(static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font));
     return size;
 }
 

@@ -12,7 +12,9 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -29,6 +31,16 @@ int depth = 24;
 // The number of colours a quantised picture may use on a palette display,
 // leaving the rest of a 256-entry palette to the system's own colours.
 constexpr int paletteColours = 236;
+
+// The largest picture decoded: 16 Mi pixels (a 48 MiB bitmap at 24 bits).
+// A header may claim up to 65500 x 65500; such a picture would take more
+// memory than a panel ever should, so it is refused as libjpeg refuses a
+// picture beyond its own largest dimension: with JERR_IMAGE_TOO_BIG.
+constexpr std::uint64_t maxPixels = std::uint64_t{1} << 24;
+// The most decoding work taken on: pixels times scans. A progressive picture
+// may hold thousands of scans in a few kilobytes, each a pass over the whole
+// image; beyond this the picture is refused in the same way.
+constexpr std::uint64_t maxPixelScans = std::uint64_t{1} << 28;
 
 // ---- Error manager ---------------------------------------------------------
 
@@ -109,6 +121,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     MemorySource src;
+    jpeg_progress_mgr progress;
     bool multipleScans;
 };
 
@@ -156,6 +169,20 @@ bool readHeader(Decoder& d)
     return true;
 }
 
+std::uint64_t pixelsOf(const jpeg_decompress_struct& c)
+{
+    return std::uint64_t{c.image_width} * std::uint64_t{c.image_height};
+}
+
+// Called by libjpeg as it reads the data; stops a decoding whose scans
+// add up to more work than a picture may take.
+void watchProgress(j_common_ptr cinfo)
+{
+    auto* c = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (static_cast<std::uint64_t>(std::max(c->input_scan_number, 1)) * pixelsOf(*c) > maxPixelScans)
+        ERREXIT(cinfo, JERR_IMAGE_TOO_BIG);
+}
+
 // Sets the decoding parameters and starts decompression. With quantize the
 // two-pass quantiser reads the whole image here to choose its colours.
 bool startDecompress(Decoder& d, bool quantize)
@@ -163,6 +190,10 @@ bool startDecompress(Decoder& d, bool quantize)
     if (setjmp(d.err.jump))
         return false;
     jpeg_decompress_struct& c = d.cinfo;
+    if (pixelsOf(c) > maxPixels)
+        ERREXIT(&c, JERR_IMAGE_TOO_BIG);
+    d.progress.progress_monitor = watchProgress;
+    c.progress = &d.progress;
     c.scale_num = 1;
     c.scale_denom = 1;
     c.dct_method = JDCT_FLOAT;
@@ -273,6 +304,10 @@ void JpegPicture::decode()
             const std::size_t rowBytes =
                 static_cast<std::size_t>(c.output_width) * static_cast<std::size_t>(c.output_components);
             ok = readRows(d, bitmap_.pixels.data(), rowBytes);
+        } else if (messageNumber(d) == JERR_IMAGE_TOO_BIG) {
+            // Nothing was decoded and no room is taken for it.
+            bitmap_ = Bitmap{};
+            bitmap_.bitsPerPixel = quantize ? 8 : 24;
         } else {
             bitmap_ = blankBitmap(width_, height_, quantize);
         }

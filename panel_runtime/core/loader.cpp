@@ -3,6 +3,8 @@
 #include "failure.h"
 #include "muldiv.h"
 
+#include <unordered_map>
+
 namespace panel {
 
 namespace {
@@ -174,6 +176,24 @@ void scaleToScreen(Form& form)
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen, const std::function<void(Component&)>& afterLoaded)
 {
     return Builder(screen, afterLoaded).build(root);
+}
+
+const WinControl* tooDeepForWindows(const Form& form)
+{
+    // Parents are created before their children, so one pass in order of
+    // creation knows every parent's depth before it meets the child.
+    std::unordered_map<const WinControl*, int> depth{{&form, 0}};
+    for (const auto& c : form.components()) {
+        const auto* w = dynamic_cast<const WinControl*>(c.get());
+        if (!w || w == &form || !w->parent())
+            continue;
+        const auto parent = depth.find(w->parent());
+        const int d = (parent == depth.end() ? 0 : parent->second) + 1;
+        if (d > maxWindowNesting)
+            return w;
+        depth.emplace(w, d);
+    }
+    return nullptr;
 }
 
 }  // namespace panel

@@ -19,6 +19,18 @@ std::unique_ptr<Form> buildForm(const Node& root, Screen screen,
 // Scaling at load (also used on its own by tests).
 void scaleToScreen(Form& form);
 
+// The platform makes one window for each windowed control, nested as the
+// controls are, and the cost of making and drawing each grows with its depth.
+// A window whose windowed controls nest deeper than this (a group box in a
+// group box, 65 times) is refused when its platform window is made: Failure
+// EOutOfResources, text::outOfResources, at the place of the control too deep.
+// The description itself may nest up to maxNesting; the model is built,
+// scaled and walked at any such depth.
+inline constexpr int maxWindowNesting = 64;
+// The first windowed control (in order of creation) that stands more than
+// maxWindowNesting windowed controls deep, counting itself; null when none.
+const WinControl* tooDeepForWindows(const Form& form);
+
 // Moves each windowed child whose stored TabOrder lies in 0 .. n - 1 to that
 // index, values taken in ascending order, the later of two equal values last.
 void applyTabOrders(std::vector<WinControl*>& list);

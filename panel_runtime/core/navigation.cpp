@@ -1,6 +1,8 @@
 #include "navigation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace panel {
 
@@ -68,17 +70,26 @@ WinControl* navigate(const Form& form, const WinControl* focused, FocusKey key)
     return findNextControl(*focused->parent(), focused, forward, {.childrenOnly = true});
 }
 
+namespace {
+// Sums of coordinates are taken in 64 bits and kept to what an int holds: a
+// control may be stored anywhere an Integer reaches.
+int clamped(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 ScrollRange scrollRange(const Form& form)
 {
     ScrollRange r;
     for (const auto* c : form.controls()) {
         if (!c->visible())
             continue;
-        r.horizontal = std::max(r.horizontal, c->left() + c->width());
-        r.vertical = std::max(r.vertical, c->top() + c->height());
+        r.horizontal = std::max(r.horizontal, clamped(std::int64_t{c->left()} + c->width()));
+        r.vertical = std::max(r.vertical, clamped(std::int64_t{c->top()} + c->height()));
     }
-    r.horizontal += form.horzScrollBar().margin;
-    r.vertical += form.vertScrollBar().margin;
+    r.horizontal = clamped(std::int64_t{r.horizontal} + form.horzScrollBar().margin);
+    r.vertical = clamped(std::int64_t{r.vertical} + form.vertScrollBar().margin);
     return r;
 }
 
@@ -89,15 +100,15 @@ ScrollBars scrollBarsFor(int clientWidth, int clientHeight, ScrollRange range, i
     b.vertical = clientHeight < range.vertical;
     // One bar taking its room can bring in the other.
     if (b.horizontal && !b.vertical)
-        b.vertical = clientHeight - barExtent < range.vertical;
+        b.vertical = std::int64_t{clientHeight} - barExtent < range.vertical;
     if (b.vertical && !b.horizontal)
-        b.horizontal = clientWidth - barExtent < range.horizontal;
+        b.horizontal = std::int64_t{clientWidth} - barExtent < range.horizontal;
     return b;
 }
 
 int clampScroll(int position, int range, int client)
 {
-    return std::clamp(position, 0, std::max(0, range - client));
+    return std::clamp(position, 0, clamped(std::max<std::int64_t>(0, std::int64_t{range} - client)));
 }
 
 }  // namespace panel

@@ -38,6 +38,7 @@ struct Runtime {
         static std::string path = ownPath();
         static int argc = 1;
         static char* argv[] = {path.data(), nullptr};
+        installTerminationSignals();
         installStartupMessageHandler();
         try {
             Application = new TApplication(argc, argv, path, panelResources());

@@ -278,8 +278,7 @@ void TApplication::run()
     window_->hide();
     window_.reset();
     form_.reset();
-    // The taskbar entry goes with the window; the application window lets go
-    // of its system window while the loop's thread still runs.
+    // The taskbar entry goes with the window.
     if (desktop_)
         desktop_->endProgram();
     finalize();

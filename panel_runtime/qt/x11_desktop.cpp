@@ -34,17 +34,6 @@ constexpr std::uint32_t mwmHintsDecorations = 1u << 1;
 constexpr std::uint32_t mwmFuncMinimize = 1u << 3;
 constexpr std::uint32_t mwmFuncClose = 1u << 5;
 
-// Deletes a widget's system window and Qt's window object for it. The
-// application window outlives the loop's thread (it goes when the runtime
-// finalises), and Qt cannot take a window object down that late.
-struct SystemWindow : QWidget {
-    static void release(QWidget& w)
-    {
-        void (QWidget::*destroy)(bool, bool) = &SystemWindow::destroy;
-        (w.*destroy)(true, true);
-    }
-};
-
 void pause(std::chrono::milliseconds d)
 {
     timespec t{};
@@ -293,8 +282,6 @@ void X11Desktop::endProgram()
     placing_ = false;
     mainWindowPending_ = false;
     applicationWindow_.hide();
-    if (applicationWindow_.testAttribute(Qt::WA_WState_Created))
-        SystemWindow::release(applicationWindow_);
     xcb_flush(connection_);
 }
 

@@ -40,8 +40,7 @@ public:
     // Minimises the whole program; restores it with the focus where it was.
     void minimize();
     void restore();
-    // After the loop: the taskbar entry goes, and the application window lets
-    // go of its system window.
+    // After the loop: the taskbar entry goes with the main window.
     void endProgram();
 
     // The frame the window manager puts around the main window: left, top,

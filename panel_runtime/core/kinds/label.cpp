@@ -3,6 +3,10 @@
 #include "../form.h"
 #include "kinds.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace panel {
 
 namespace {
@@ -48,7 +52,12 @@ void Label::adjustBounds()
     if (!autoSize_ || loading() || initializing() || !owner())
         return;
     const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_);
-    const int l = alignment_ == taRightJustify ? left() + width() - s.width : left();
+    // The right edge stays where it was; 64 bits, as it may stand anywhere.
+    const std::int64_t right = std::int64_t{left()} + width();
+    const int l = alignment_ == taRightJustify
+                      ? static_cast<int>(std::clamp<std::int64_t>(right - s.width, std::numeric_limits<int>::min(),
+                                                                  std::numeric_limits<int>::max()))
+                      : left();
     setBounds(l, top(), s.width, s.height);
 }
 

@@ -1,0 +1,832 @@
+#!/usr/bin/env bash
+# tests/e2e/e2e.sh: the built programs as a user meets them. Each program
+# runs on a virtual X server with a window manager (Xvfb and openbox, started
+# and stopped here, each by its process id); the suite drives it only through
+# the X server (keys and mouse through xdotool, closing, minimising and
+# restoring through the window manager) and looks at it only from outside:
+# the window manager's and the taskbar's view of its windows, the pixels on
+# the screen, its exit status, and its system calls (strace).
+#
+#   e2e.sh [--bin DIR] [--probe FILE] [--shots DIR] panel NAME
+#       Everything about one program: where its window opens and how large it
+#       is, its caption, its one taskbar entry with the title from the file
+#       name (also for copies named Lamp.Panel.Test and LAMP_PANEL) and the
+#       icon, the first focus and the walks of Tab, Shift+Tab and the arrow
+#       keys, a click on every button, minimising and restoring, every road
+#       that closes it, and that it opens no device, writes no file and
+#       starts no program. Saves a picture of its window to the shots folder.
+#   e2e.sh [--bin DIR] [--probe FILE] outside
+#       Every built program on a desktop smaller than its window: the window
+#       opens where it is stored, partly beyond the desktop's edges.
+#   e2e.sh [--bin DIR] no-x-server
+#       Every built program without a reachable X server: exit code 217 and
+#       the runtime-error line on standard error.
+#   e2e.sh [--probe FILE] [--show-state FILE] show-states
+#       The fan panel started as a starting program asks (panel_show_state,
+#       a test build that takes the show state as its argument): 3 opens the
+#       main window maximised, and restoring it puts the window at its stored
+#       place; 7 shows only the taskbar entry, minimised, and restoring the
+#       program shows the main window in its normal state.
+#
+# The suite's own X client, x11_probe (built next to the tests), lists the
+# program's windows as a taskbar sees them, reads fingerprints of the
+# screen's pixels and sends the close request of a taskbar.
+#
+# Exit code: 0 all checks passed, 1 a check failed, 77 nothing to test (the
+# program is not built yet; ctest shows the test as skipped), 2 wrong usage.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib.sh
+source "$here/../../scripts/lib.sh"
+# shellcheck source=tests/e2e/panels.sh
+source "$here/panels.sh"
+
+BIN=$PANELS_BUILD_DIR/bin
+PROBE=$PANELS_BUILD_DIR/tests/e2e/x11_probe
+SHOTS=$PANELS_BUILD_DIR/shots
+SHOW_STATE=$PANELS_BUILD_DIR/tests/e2e/panel_show_state
+while (($# > 0)); do
+  case $1 in
+  --bin) BIN=$2 && shift 2 ;;
+  --probe) PROBE=$2 && shift 2 ;;
+  --shots) SHOTS=$2 && shift 2 ;;
+  --show-state) SHOW_STATE=$2 && shift 2 ;;
+  *) break ;;
+  esac
+done
+usage() {
+  printf 'usage: %s [--bin DIR] [--probe FILE] [--shots DIR] [--show-state FILE]\n' "$0" >&2
+  printf '         (panel NAME | outside | no-x-server | show-states)\n' >&2
+  exit 2
+}
+(($# >= 1)) || usage
+
+# --- Reporting --------------------------------------------------------------
+failures=0
+started_us=$(now_us)
+elapsed() {
+  local ms=$((($(now_us) - started_us) / 1000))
+  printf '%3d.%d' $((ms / 1000)) $((ms % 1000 / 100))
+}
+pass() { say "$(elapsed) ok    $*"; }
+fail() {
+  say "$(elapsed) FAIL  $*"
+  failures=$((failures + 1))
+}
+note() { say "            $*"; }
+
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds, every 10 ms, for
+# at most SECONDS; fails when the time is up. Checks here are cheap, and a
+# short interval keeps the suite quick.
+poll() {
+  local deadline=$(($(now_us) + $1 * 1000000))
+  shift
+  until "$@"; do
+    (($(now_us) < deadline)) || return 1
+    sleep 0.01
+  done
+}
+
+# --- The session the programs run in ---------------------------------------
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/panels-e2e.XXXXXX")
+tracer=''
+cleanup() {
+  [[ -n $tracer ]] && stop_process "$tracer"
+  x_stop
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
+start_session() {
+  [[ -x $PROBE ]] || die "The suite's X client $PROBE is not built."
+  x_start
+  # What a desktop session gives every program: a home and a session bus.
+  # The bus is not reachable here; without any address the D-Bus library
+  # (which Qt's accessibility bridge uses) would try to start a bus itself.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
+  export HOME=$WORK/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+  mkdir -p "$HOME"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  xdotool mousemove 0 0
+}
+
+# --- One run of a program ---------------------------------------------------
+# start_program EXE [ARG...]: starts EXE under strace; sets pid (the program's),
+# tracer (strace's, whose exit code is the program's) and run_dir (trace,
+# standard output and error).
+TRACED=execve,open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,truncate
+TRACED+=,link,linkat,symlink,symlinkat
+runs=0
+start_program() {
+  runs=$((runs + 1))
+  run_dir=$WORK/run$runs
+  mkdir -p "$run_dir"
+  strace -f -ff --seccomp-bpf -qq -e trace="$TRACED" -o "$run_dir/trace" -- "$@" \
+    </dev/null >"$run_dir/out" 2>"$run_dir/err" &
+  tracer=$!
+  pid=''
+  MAIN=''
+  poll 10 program_started || die "The program did not start."
+}
+program_started() {
+  pid=$(pgrep -P "$tracer" 2>/dev/null | head -n1) || true
+  [[ -n $pid ]] || ! process_running "$tracer"
+}
+program_ended() { ! process_running "$tracer"; }
+
+# The program's windows as a taskbar sees them: for each, whether it is
+# viewable, its client area and frame, whether it has a taskbar entry, is
+# minimised or active, its icon, the actions the window manager allows and
+# its name. ENTRIES: the taskbar entries.
+declare -A W_VIEWABLE W_CLIENT W_EXTENTS W_TASKBAR W_HIDDEN W_MAXIMIZED W_ACTIVE W_ICON W_ACTIONS W_NAME
+WINDOWS=() ENTRIES=() MAIN=''
+scan() {
+  local line id head f
+  WINDOWS=() ENTRIES=()
+  W_VIEWABLE=() W_CLIENT=() W_EXTENTS=() W_TASKBAR=() W_HIDDEN=() W_MAXIMIZED=() W_ACTIVE=() W_ICON=() W_ACTIONS=()
+  W_NAME=()
+  while IFS= read -r line; do
+    id=${line%% *}
+    W_NAME[$id]=${line#* name=}
+    head=${line%% name=*}
+    for f in ${head#* }; do
+      case ${f%%=*} in
+      viewable) W_VIEWABLE[$id]=${f#*=} ;;
+      client) W_CLIENT[$id]=${f#*=} ;;
+      extents) W_EXTENTS[$id]=${f#*=} ;;
+      taskbar) W_TASKBAR[$id]=${f#*=} ;;
+      hidden) W_HIDDEN[$id]=${f#*=} ;;
+      maximized) W_MAXIMIZED[$id]=${f#*=} ;;
+      active) W_ACTIVE[$id]=${f#*=} ;;
+      icon) W_ICON[$id]=${f#*=} ;;
+      actions) W_ACTIONS[$id]=${f#*=} ;;
+      esac
+    done
+    WINDOWS+=("$id")
+    if ((W_TASKBAR[$id])); then ENTRIES+=("$id"); fi
+  done < <("$PROBE" windows "$pid" 2>/dev/null)
+  return 0
+}
+describe() {
+  printf 'viewable=%s client=%s extents=%s taskbar=%s hidden=%s maximized=%s active=%s name="%s"' \
+    "${W_VIEWABLE[$1]:-}" "${W_CLIENT[$1]:-}" "${W_EXTENTS[$1]:-}" "${W_TASKBAR[$1]:-}" "${W_HIDDEN[$1]:-}" \
+    "${W_MAXIMIZED[$1]:-}" "${W_ACTIVE[$1]:-}" "${W_NAME[$1]:-}"
+}
+describe_all() {
+  local w
+  for w in "${WINDOWS[@]}"; do note "$w: $(describe "$w")"; done
+}
+
+# The main window: the largest viewable window of the program, once the
+# window manager has framed it. A window with no area of its own (a point)
+# is none.
+find_main() {
+  local w area best=1 cw ch
+  scan
+  MAIN=''
+  for w in "${WINDOWS[@]}"; do
+    ((W_VIEWABLE[$w])) && [[ ${W_EXTENTS[$w]} != none ]] || continue
+    IFS=, read -r _ _ cw ch <<<"${W_CLIENT[$w]}"
+    area=$((cw * ch))
+    if ((area > best)); then
+      best=$area MAIN=$w
+    fi
+  done
+  [[ -n $MAIN ]]
+}
+main_or_end() { find_main || program_ended; }
+main_active() { scan && ((${W_ACTIVE[$MAIN]:-0})); }
+
+# wait_window WHAT: waits for the main window, shown and active. A program
+# that ends first fails.
+wait_window() {
+  if ! poll 20 main_or_end; then
+    fail "$1: no main window within 20 s"
+    describe_all
+    where_stuck
+    stop_process "$tracer"
+    tracer=''
+    return 1
+  fi
+  if [[ -z $MAIN ]]; then
+    fail "$1: the program ended with exit code $(finish_code) before it showed a window"
+    [[ -s $run_dir/err ]] && note "standard error: $(head -c 400 "$run_dir/err")"
+    return 1
+  fi
+  if ! poll 10 main_active; then
+    fail "$1: the main window $MAIN did not become the active window"
+    describe_all
+    stop_process "$tracer"
+    tracer=''
+    return 1
+  fi
+}
+
+# Where a program that shows nothing waits: its and the tracer's state, each
+# thread's kernel wait channel, and the last files it opened.
+where_stuck() {
+  local t
+  note "$(ps -o pid=,stat=,wchan:24=,args= -p "$tracer" -p "${pid:-$tracer}" 2>/dev/null | cut -c1-120 | tr '\n' ';')"
+  for t in /proc/"$pid"/task/*; do
+    [[ -d $t ]] || continue
+    note "thread $(cat "$t/comm" 2>/dev/null): $(cut -d' ' -f3 "$t/stat" 2>/dev/null) in $(cat "$t/wchan" 2>/dev/null)"
+  done
+  note "last traced calls: $(tail -qn1 "$run_dir"/trace.* 2>/dev/null | cut -c1-160 | tr '\n' ';')"
+  [[ -s $run_dir/err ]] && note "standard error: $(head -c 600 "$run_dir/err" | tr '\n' ';')"
+  return 0
+}
+finish_code() {
+  local code=0
+  wait "$tracer" || code=$?
+  tracer=''
+  printf '%s' "$code"
+}
+# expect_exit WHAT: the program must end with exit code 0 within a second of
+# the closing action, which began at t0 (microseconds); then its trace is
+# checked.
+expect_exit() {
+  local what=$1 code ms
+  if ! poll 5 program_ended; then
+    fail "$what: the program is still running 5 s later"
+    stop_process "$tracer"
+    tracer=''
+    return
+  fi
+  ms=$((($(now_us) - t0) / 1000))
+  code=$(finish_code)
+  if ((code == 0 && ms <= 1000)); then
+    pass "$what: exit code 0 after $ms ms"
+  else
+    fail "$what: exit code $code after $ms ms (expected 0 within 1000 ms)"
+    [[ -s $run_dir/err ]] && note "standard error: $(head -c 400 "$run_dir/err")"
+  fi
+  check_trace "$what"
+}
+
+# The program itself opens no device, writes no file and starts no other
+# program. Allowed: /dev/null, the kernel's random sources and shared memory;
+# writes into the session's cache folder, where the font library may keep its
+# cache (the platform's, not the program's).
+check_trace() {
+  local what=$1 problems line
+  problems=$(cat "$run_dir"/trace.* 2>/dev/null | awk -v cache="$XDG_CACHE_HOME/" '
+    function path(line) { if (match(line, /"[^"]*"/)) return substr(line, RSTART + 1, RLENGTH - 2); return "" }
+    function done_ok(line) { return line !~ /= -1 / }
+    / execve\(/ { if (execs++) print "starts a program: " $0; next }
+    / (open|openat|openat2|creat)\(/ {
+      p = path($0)
+      if (p ~ /^\/dev\// && p !~ /^\/dev\/(null|urandom|random|shm\/)/) { print "opens a device: " $0; next }
+      writing = $0 ~ / creat\(/ || $0 ~ /O_(WRONLY|RDWR|CREAT|TRUNC|APPEND)/
+      if (writing && done_ok($0) && p != "/dev/null" && index(p, cache) != 1) print "writes a file: " $0
+      next
+    }
+    / (mkdir|mkdirat|rename|renameat|renameat2|unlink|unlinkat|truncate|link|linkat|symlink|symlinkat)\(/ {
+      if (done_ok($0) && index(path($0), cache) != 1) print "changes the file system: " $0
+    }')
+  if [[ -z $problems ]]; then
+    pass "$what: no device opened, no file written, no program started"
+  else
+    fail "$what: the program did more than show its window:"
+    while IFS= read -r line; do note "$line"; done <<<"$(head -n 10 <<<"$problems")"
+  fi
+}
+
+# --- Where the window is ----------------------------------------------------
+# frame_of WINDOW: sets FRAME ("X Y W H" of the window with its frame, on the
+# desktop), FRAME_EXTENTS and CLIENT, from the last scan.
+frame_of() {
+  local x y w h l=0 r=0 t=0 b=0
+  IFS=, read -r x y w h <<<"${W_CLIENT[$1]:-0,0,0,0}"
+  [[ ${W_EXTENTS[$1]:-none} != none ]] && IFS=, read -r l r t b <<<"${W_EXTENTS[$1]}"
+  FRAME_EXTENTS="left $l, right $r, top $t, bottom $b" CLIENT="$w x $h at $x,$y"
+  FRAME="$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+frame_is_stored() {
+  scan
+  frame_of "$MAIN"
+  [[ $FRAME == "$LEFT $TOP $WIDTH $HEIGHT" ]]
+}
+check_geometry() {
+  if poll 3 frame_is_stored; then
+    pass "$1: outer frame $WIDTH x $HEIGHT at $LEFT,$TOP (frame $FRAME_EXTENTS; client area $CLIENT)"
+  else
+    local f
+    read -r -a f <<<"$FRAME"
+    fail "$1: outer frame ${f[2]} x ${f[3]} at ${f[0]},${f[1]} (frame $FRAME_EXTENTS), stored $WIDTH x $HEIGHT at $LEFT,$TOP"
+  fi
+}
+
+# --- What the taskbar shows -------------------------------------------------
+has_action() { [[ ,${W_ACTIONS[$1]:-}, == *",$2,"* ]]; }
+check_taskbar() {
+  local what=$1 title=$2 e a bad=()
+  scan
+  if ((${#ENTRIES[@]} != 1)); then
+    fail "$what: ${#ENTRIES[@]} taskbar entries (expected one)"
+    describe_all
+    return
+  fi
+  e=${ENTRIES[0]}
+  if [[ ${W_NAME[$e]} == "$title" ]]; then
+    pass "$what: one taskbar entry, titled \"$title\""
+  else
+    fail "$what: the taskbar entry is titled \"${W_NAME[$e]}\" (expected \"$title\")"
+  fi
+  if [[ ${W_ICON[$e]} == 32x32 ]]; then
+    pass "$what: the taskbar entry shows the program's 32 x 32 icon"
+  else
+    fail "$what: the taskbar entry's icon is ${W_ICON[$e]} (expected 32x32)"
+  fi
+  # Its menu offers restore, minimise and close, and no move, size or
+  # maximise.
+  for a in MINIMIZE CLOSE; do has_action "$e" "$a" || bad+=("no $a"); done
+  for a in MOVE RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do has_action "$e" "$a" && bad+=("$a"); done
+  if ((${#bad[@]} == 0)); then
+    pass "$what: the taskbar entry's menu has minimise and close, no move, size or maximise"
+  else
+    fail "$what: the taskbar entry allows ${W_ACTIONS[$e]} (${bad[*]})"
+  fi
+}
+
+check_main_window() {
+  local what=$1 a missing=()
+  scan
+  if [[ ${W_NAME[$MAIN]} == "$CAPTION" ]]; then
+    pass "$what: the title bar reads \"$CAPTION\""
+  else
+    fail "$what: the title bar reads \"${W_NAME[$MAIN]}\" (expected \"$CAPTION\")"
+  fi
+  [[ ${W_ICON[$MAIN]} == 32x32 ]] || fail "$what: the main window's icon is ${W_ICON[$MAIN]} (expected 32x32)"
+  for a in MOVE RESIZE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE; do
+    has_action "$MAIN" "$a" || missing+=("$a")
+  done
+  if ((${#missing[@]} == 0)); then
+    pass "$what: the main window can be moved, sized, minimised, maximised and closed"
+  else
+    fail "$what: the main window cannot be: ${missing[*]}"
+  fi
+}
+
+# --- What the window shows --------------------------------------------------
+# The controls of the table: names, rectangles, enabled or not. REF_*: the
+# fingerprints of the window with no focus mark anywhere (per control, the
+# whole window, and the whole window but each control); FOCUSED: each
+# button's fingerprint when it has the focus, learnt on the way.
+NAMES=() RECTS=() ENABLED=() FOCUSED=()
+REF=() REF_ALL='' REF_WITHOUT=()
+load_controls() {
+  local c name
+  NAMES=() RECTS=() ENABLED=() FOCUSED=()
+  for c in "${CONTROLS[@]}"; do
+    name=${c%% *}
+    if [[ $name == '!'* ]]; then
+      ENABLED+=(0)
+      name=${name#!}
+    else
+      ENABLED+=(1)
+    fi
+    INDEX[$name]=${#NAMES[@]}
+    NAMES+=("$name")
+    RECTS+=("${c#* }")
+    FOCUSED+=('')
+  done
+}
+declare -A INDEX
+index_of() {
+  [[ -n ${INDEX[$1]:-} ]] || die "No control $1 in the table"
+  k=${INDEX[$1]}
+}
+probe() { "$PROBE" hash "$MAIN" "$@"; }
+
+take_reference() {
+  local specs=("${RECTS[@]}" all) r h n=${#RECTS[@]}
+  for r in "${RECTS[@]}"; do specs+=("all-$r"); done
+  read -r -a h <<<"$(probe "${specs[@]}")"
+  REF=("${h[@]:0:n}")
+  REF_ALL=${h[n]}
+  REF_WITHOUT=("${h[@]:n+1:n}")
+}
+
+# shows FOCUS [LOOK]: the window shows the focus mark on the button FOCUS
+# only ("-": on no control) and is otherwise as in the reference; with LOOK
+# "pressed" the button must look neither plain nor focused. Sets SEEN.
+SEEN=''
+shows() {
+  local focus=$1 look=${2:-focused} i h specs=("${RECTS[@]}") marked=() rest k=-1
+  if [[ $focus == - ]]; then
+    specs+=(all)
+  else
+    index_of "$focus"
+    specs+=("all-${RECTS[k]}")
+  fi
+  read -r -a h <<<"$(probe "${specs[@]}" 2>/dev/null)" || return 1
+  ((${#h[@]} == ${#specs[@]})) || return 1
+  for i in "${!RECTS[@]}"; do
+    if [[ ${h[i]} != "${REF[i]}" ]]; then marked+=("${NAMES[i]}"); fi
+  done
+  rest=${h[${#RECTS[@]}]}
+  SEEN="changed: ${marked[*]:-none}"
+  if ((k < 0)); then
+    [[ $rest == "$REF_ALL" ]] || { SEEN+="; the window differs elsewhere" && return 1; }
+    ((${#marked[@]} == 0))
+    return
+  fi
+  [[ $rest == "${REF_WITHOUT[k]}" ]] || { SEEN+="; the window differs outside $focus" && return 1; }
+  [[ ${marked[*]} == "$focus" ]] || return 1
+  case $look in
+  focused)
+    [[ -n ${FOCUSED[k]} ]] || FOCUSED[k]=${h[k]}
+    [[ ${h[k]} == "${FOCUSED[k]}" ]] || { SEEN+="; $focus does not look focused" && return 1; }
+    ;;
+  pressed)
+    [[ ${h[k]} != "${FOCUSED[k]}" ]] || { SEEN+="; $focus does not look pressed" && return 1; }
+    ;;
+  esac
+}
+# expect_focus WHAT FOCUS [LOOK]: waits (bounded) until the window shows it.
+expect_focus() {
+  local what=$1
+  shift
+  if poll 3 shows "$@"; then
+    pass "$what"
+  else
+    fail "$what ($SEEN)"
+  fi
+}
+
+# The window's picture stays the same for several looks running.
+settled() {
+  local now
+  now=$(probe all) || return 1
+  if [[ $now == "$last_look" ]]; then
+    stable=$((stable + 1))
+  else
+    stable=0 last_look=$now
+  fi
+  ((stable >= 10))
+}
+wait_settled() {
+  last_look='' stable=0
+  poll 5 settled
+}
+
+key() { xdotool key --delay 0 "$@"; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+# centre_of INDEX: the desktop point at the middle of a control.
+centre_of() {
+  local x y w h cx cy
+  IFS=, read -r x y w h <<<"${RECTS[$1]}"
+  IFS=, read -r cx cy _ _ <<<"${W_CLIENT[$MAIN]}"
+  printf '%s %s' $((cx + x + w / 2)) $((cy + y + h / 2))
+}
+# Openbox's default theme draws iconify, maximise and close at the right end
+# of the title bar; these are their centres from the frame's top-right corner.
+title_button() {
+  local f
+  frame_of "$MAIN"
+  read -r -a f <<<"$FRAME"
+  case $1 in
+  iconify) printf '%s %s' $((f[0] + f[2] - 43)) $((f[1] + 10)) ;;
+  maximize) printf '%s %s' $((f[0] + f[2] - 27)) $((f[1] + 10)) ;;
+  close) printf '%s %s' $((f[0] + f[2] - 11)) $((f[1] + 10)) ;;
+  esac
+}
+
+# Minimised: the main window is off the screen, and both it and the one
+# taskbar entry say they are minimised.
+program_minimised() {
+  scan
+  ((!${W_VIEWABLE[$MAIN]:-1} && ${W_HIDDEN[$MAIN]:-0} && ${#ENTRIES[@]} == 1)) &&
+    ((${W_HIDDEN[${ENTRIES[0]}]:-0}))
+}
+program_back() { scan && ((${W_VIEWABLE[$MAIN]:-0} && ${W_ACTIVE[$MAIN]:-0})); }
+menu_shown() { [[ $(probe all) != "$before" ]]; }
+
+# --- The checks of one program ----------------------------------------------
+check_panel() {
+  local name=$1 exe t0 k p i before step focus sig
+  panel_table "$name" || usage
+  exe=$BIN/$name
+  if [[ ! -x $exe ]]; then
+    say "SKIP  $name is not built yet (no $exe)"
+    exit 77
+  fi
+  load_controls
+  start_session
+  say "$name on the virtual display $DISPLAY"
+
+  # First run: the picture of the window with no focus mark, taken once the
+  # prelude has moved the focus onto a group box; closed by Alt+F4.
+  start_program "$exe"
+  wait_window "$name" || return 0
+  wait_settled || true
+  for k in $PRELUDE; do key "$k"; done
+  wait_settled || fail "$name: the window kept changing after $PRELUDE"
+  take_reference
+  t0=$(now_us)
+  key alt+F4
+  expect_exit "$name: Alt+F4"
+
+  # Second run, through and through; closed by the close box.
+  start_program "$exe"
+  wait_window "$name" || return 0
+  check_geometry "$name"
+  check_main_window "$name"
+  check_taskbar "$name" "$name"
+  expect_focus "$name: first focus on $FIRST" "$FIRST"
+  mkdir -p "$SHOTS"
+  frame_of "$MAIN"
+  read -r -a p <<<"$FRAME"
+  if import -display "$DISPLAY" -window root -crop "${p[2]}x${p[3]}+${p[0]}+${p[1]}" +repage "$SHOTS/$name.png" \
+    2>"$run_dir/import.err"; then
+    note "saved $SHOTS/$name.png"
+  else
+    fail "$name: the screenshot could not be saved: $(head -c 200 "$run_dir/import.err")"
+  fi
+
+  focus=$FIRST
+  for step in "${WALK[@]}"; do
+    key "${step%% *}"
+    # A key that must change nothing gets a moment to do something wrong.
+    [[ ${step#* } != "$focus" ]] || sleep 0.1
+    expect_focus "$name: ${step%% *} from $focus -> ${step#* }" "${step#* }"
+    focus=${step#* }
+  done
+
+  # Space shows the pressed look while it is held; released, the focus stays.
+  if [[ $focus != - ]]; then
+    xdotool keydown space
+    expect_focus "$name: Space held on $focus shows it pressed" "$focus" pressed
+    xdotool keyup space
+    expect_focus "$name: Space released leaves $focus focused, nothing else changed" "$focus"
+  fi
+
+  # A click on each button: pressed while held, then focused; nothing else
+  # on the window changes. A disabled control takes no click at all.
+  for i in "${!NAMES[@]}"; do
+    read -r -a p <<<"$(centre_of "$i")"
+    if ((ENABLED[i])); then
+      xdotool mousemove --sync "${p[0]}" "${p[1]}" mousedown 1
+      expect_focus "$name: mouse held on ${NAMES[i]} shows it pressed" "${NAMES[i]}" pressed
+      xdotool mouseup 1
+      expect_focus "$name: click on ${NAMES[i]} focuses it, nothing else changes" "${NAMES[i]}"
+      focus=${NAMES[i]}
+    else
+      before=$(probe all)
+      click_at "${p[0]}" "${p[1]}"
+      sleep 0.1
+      if [[ $(probe all) == "$before" ]] && shows "$focus"; then
+        pass "$name: click on the disabled ${NAMES[i]} changes nothing"
+      else
+        fail "$name: click on the disabled ${NAMES[i]} changed the window ($SEEN)"
+      fi
+    fi
+  done
+  xdotool mousemove 0 0
+
+  # The title bar's minimise button minimises the whole program: only the
+  # taskbar entry stays. Restored as a taskbar restores: by activating the
+  # entry; the window comes back as it was, with the focus where it was.
+  read -r -a p <<<"$(title_button iconify)"
+  click_at "${p[0]}" "${p[1]}"
+  if poll 3 program_minimised; then
+    pass "$name: minimised; only the taskbar entry stays, shown minimised"
+  else
+    fail "$name: the minimise button did not minimise the whole program"
+    describe_all
+  fi
+  if ((${#ENTRIES[@]} > 0)); then xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true; fi
+  if poll 3 program_back; then
+    pass "$name: restored from the taskbar entry, active again"
+    check_geometry "$name: restored"
+    expect_focus "$name: restored with the focus on $focus" "$focus"
+  else
+    fail "$name: activating the taskbar entry did not bring the window back"
+    describe_all
+  fi
+
+  read -r -a p <<<"$(title_button close)"
+  t0=$(now_us)
+  click_at "${p[0]}" "${p[1]}"
+  expect_exit "$name: close box"
+
+  # The title comes from the file name: a copy named Lamp.Panel.Test is
+  # titled "Lamp"; this one is closed by Close on the window menu.
+  mkdir -p "$WORK/copies"
+  cp "$exe" "$WORK/copies/Lamp.Panel.Test"
+  start_program "$WORK/copies/Lamp.Panel.Test"
+  if wait_window "Lamp.Panel.Test"; then
+    check_taskbar "copy Lamp.Panel.Test" "Lamp"
+    expect_focus "copy Lamp.Panel.Test: first focus on $FIRST" "$FIRST"
+    before=$(probe all)
+    key alt+space
+    if poll 3 menu_shown; then
+      t0=$(now_us)
+      key c
+      expect_exit "$name: Close on the window menu"
+    else
+      fail "$name: Alt+Space showed no window menu"
+      stop_process "$tracer"
+      tracer=''
+    fi
+  fi
+
+  # LAMP_PANEL is titled "Lamp_panel"; closed as a pager closes a window.
+  cp "$exe" "$WORK/copies/LAMP_PANEL"
+  start_program "$WORK/copies/LAMP_PANEL"
+  if wait_window "LAMP_PANEL"; then
+    check_taskbar "copy LAMP_PANEL" "Lamp_panel"
+    t0=$(now_us)
+    "$PROBE" close "$MAIN"
+    expect_exit "$name: the window manager's close request on the main window"
+  fi
+
+  # Close on the taskbar entry's menu: the request reaches the entry's
+  # window.
+  start_program "$exe"
+  if wait_window "$name"; then
+    scan
+    t0=$(now_us)
+    "$PROBE" close "${ENTRIES[0]}"
+    expect_exit "$name: Close on the taskbar entry's menu"
+  fi
+
+  # The end of the desktop session: SIGTERM; SIGHUP when the terminal goes.
+  for sig in TERM HUP; do
+    start_program "$exe"
+    if wait_window "$name"; then
+      expect_focus "$name: first focus on $FIRST" "$FIRST"
+      t0=$(now_us)
+      kill -"$sig" "$pid"
+      expect_exit "$name: SIG$sig"
+    fi
+  done
+}
+
+# --- Every program on a desktop smaller than its window ----------------------
+check_outside() {
+  local name any=0 t0
+  X_SCREEN=640x480x24
+  start_session
+  for name in "${PANELS[@]}"; do
+    panel_table "$name" || continue
+    if [[ ! -x $BIN/$name ]]; then
+      say "SKIP  $name is not built yet"
+      continue
+    fi
+    any=1
+    start_program "$BIN/$name"
+    wait_window "$name on a 640 x 480 desktop" || continue
+    check_geometry "$name on a 640 x 480 desktop, partly beyond its edges"
+    t0=$(now_us)
+    "$PROBE" close "$MAIN"
+    expect_exit "$name on a 640 x 480 desktop: closed"
+  done
+  ((any)) || exit 77
+}
+
+# --- Every program without an X server ---------------------------------------
+check_no_x_server() {
+  local name any=0 code display shown
+  for name in "${PANELS[@]}"; do
+    if [[ ! -x $BIN/$name ]]; then
+      say "SKIP  $name is not built yet"
+      continue
+    fi
+    any=1
+    # No display named at all, and one named where no server listens.
+    for display in '' ':65432'; do
+      code=0
+      env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$display" \
+        timeout 20 "$BIN/$name" </dev/null >"$WORK/out" 2>"$WORK/err" || code=$?
+      shown="DISPLAY=${display:-(empty)}"
+      if ((code == 217)); then
+        pass "$name, $shown: exit code 217"
+      else
+        fail "$name, $shown: exit code $code (expected 217)"
+      fi
+      if grep -qE '^Runtime error 217 at [0-9A-F]{8}$' "$WORK/err"; then
+        pass "$name, $shown: \"$(grep -E '^Runtime error' "$WORK/err")\" on standard error"
+      else
+        fail "$name, $shown: no runtime-error line on standard error: $(head -c 300 "$WORK/err")"
+      fi
+    done
+  done
+  ((any)) || exit 77
+}
+
+# --- Started maximised or minimised -----------------------------------------
+main_maximized() { scan && ((${W_MAXIMIZED[$MAIN]:-0})); }
+main_normal() { scan && ((!${W_MAXIMIZED[$MAIN]:-1})); }
+# Minimised from the start: one taskbar entry, minimised, and no window of
+# the program on the screen.
+only_entry_minimised() {
+  scan
+  ((${#ENTRIES[@]} == 1)) && ((${W_HIDDEN[${ENTRIES[0]}]:-0})) && ! find_main
+}
+entry_or_end() { only_entry_minimised || program_ended; }
+main_shown_active() { find_main && main_active; }
+
+check_show_states() {
+  local t0 p h i
+  if [[ ! -x $SHOW_STATE ]]; then
+    say "SKIP  the show-state test program is not built (no $SHOW_STATE)"
+    exit 77
+  fi
+  panel_table fan_panel
+  load_controls
+  start_session
+
+  # 3: maximised at once; restored, the window stands at its stored place.
+  start_program "$SHOW_STATE" 3
+  if wait_window "show state 3"; then
+    if poll 3 main_maximized; then
+      pass "show state 3: the main window opens maximised"
+    else
+      fail "show state 3: the main window is not maximised ($(describe "$MAIN"))"
+    fi
+    check_taskbar "show state 3" panel_show_state
+    read -r -a p <<<"$(title_button maximize)"
+    click_at "${p[0]}" "${p[1]}"
+    if poll 3 main_normal; then
+      pass "show state 3: the maximise button restores the window"
+      check_geometry "show state 3, restored"
+    else
+      fail "show state 3: the maximise button did not restore the window ($(describe "$MAIN"))"
+    fi
+    t0=$(now_us)
+    "$PROBE" close "$MAIN"
+    expect_exit "show state 3: closed"
+  fi
+
+  # 7: only the taskbar entry, minimised. Restoring the program (activating
+  # the entry, as a taskbar does) shows the main window in its normal state,
+  # active, with the focus on the first button.
+  start_program "$SHOW_STATE" 7
+  if ! poll 20 entry_or_end || program_ended; then
+    fail "show state 7: no lone minimised taskbar entry"
+    describe_all
+    stop_process "$tracer"
+    tracer=''
+    return 0
+  fi
+  pass "show state 7: only the taskbar entry, minimised; no window on the screen"
+  check_taskbar "show state 7" panel_show_state
+  xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+  if ! poll 5 main_shown_active; then
+    fail "show state 7: restoring the program showed no active main window"
+    describe_all
+    stop_process "$tracer"
+    tracer=''
+    return 0
+  fi
+  pass "show state 7: restored, the main window is shown and active"
+  if ((!${W_MAXIMIZED[$MAIN]:-0} && !${W_HIDDEN[$MAIN]:-0})); then
+    pass "show state 7: the main window is in its normal state"
+  else
+    fail "show state 7: the main window is not in its normal state ($(describe "$MAIN"))"
+  fi
+  check_geometry "show state 7, restored"
+  # The first focus, seen against the picture with no focus mark, which the
+  # prelude then brings about.
+  wait_settled || true
+  local specs=("${RECTS[@]}") first
+  index_of "$FIRST"
+  first=$k
+  specs+=("all-${RECTS[first]}")
+  read -r -a h <<<"$(probe "${specs[@]}")"
+  for k in $PRELUDE; do key "$k"; done
+  wait_settled || true
+  take_reference
+  local marked=()
+  for i in "${!RECTS[@]}"; do [[ ${h[i]} == "${REF[i]}" ]] || marked+=("${NAMES[i]}"); done
+  if [[ ${marked[*]} == "$FIRST" && ${h[${#RECTS[@]}]} == "${REF_WITHOUT[first]}" ]]; then
+    pass "show state 7: first focus on $FIRST"
+  else
+    fail "show state 7: the focus mark is on ${marked[*]:-no control} (expected $FIRST)"
+  fi
+  t0=$(now_us)
+  key alt+F4
+  expect_exit "show state 7: Alt+F4"
+}
+
+case $1 in
+show-states) check_show_states ;;
+panel)
+  (($# == 2)) || usage
+  check_panel "$2"
+  ;;
+outside) check_outside ;;
+no-x-server) check_no_x_server ;;
+*) usage ;;
+esac
+
+if ((failures > 0)); then
+  say "$failures check(s) failed"
+  exit 1
+fi
+say "All checks passed"

@@ -1,0 +1,17 @@
+// The fan panel with a start-up show state given on the command line, as a
+// starting program passes one to a program on the system the panels come
+// from: 3 opens the main window maximised, 7 starts the program minimised.
+// The deliverables take no arguments; this test program exists so that the
+// end-to-end suite can start the panel in those states on a real desktop.
+#include "program.h"
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    Application->initialize();
+    Application->createForm(TForm1, Form1);
+    if (argc > 1)
+        Application->setStartupShowState(std::atoi(argv[1]));
+    Application->run();
+}

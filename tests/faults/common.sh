@@ -1,0 +1,86 @@
+# shellcheck shell=bash
+# Shared by the run-time fault tests: the project's virtual X server (from
+# scripts/lib.sh), starting a panel on it and finding its window, and the
+# test's verdict. Sourced; the caller sets `set -euo pipefail`.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+
+FAULT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/panels-fault.XXXXXX")
+FAULT_PIDS=()
+
+fault_cleanup() {
+  local pid
+  for pid in "${FAULT_PIDS[@]}"; do
+    stop_process "$pid"
+  done
+  x_stop
+  rm -rf "$FAULT_TMP"
+}
+trap fault_cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+# start_panel BINARY NAME: starts the panel in the background with its
+# output in $FAULT_TMP/NAME.out and .err; its process id goes to PANEL_PID.
+start_panel() {
+  local bin=$1 name=$2
+  "$bin" </dev/null >"$FAULT_TMP/$name.out" 2>"$FAULT_TMP/$name.err" &
+  PANEL_PID=$!
+  FAULT_PIDS+=("$PANEL_PID")
+}
+
+# The panel's main window (its largest viewable top-level window), once the
+# window manager has framed it; in WINDOW.
+window_of() {
+  local pid=$1 w best='' best_area=1 info width height
+  process_running "$pid" || return 1
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    width=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+    height=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+    if ((width * height > best_area)); then
+      best=$w best_area=$((width * height))
+    fi
+  done
+  [[ -n $best ]] || return 1
+  xprop -id "$best" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' || return 1
+  WINDOW=$best
+}
+
+# wait_window PID: waits (30 s at most) until the panel shows its window.
+wait_window() {
+  WINDOW=''
+  wait_for 30 "the window of process $1" window_of "$1" || fail "process $1 showed no window"
+}
+
+# wait_exit PID SECONDS: waits that long at most for the process (a child of
+# this shell) to end and puts its exit code in EXIT_CODE; fails when it is
+# still running then.
+wait_exit() {
+  local pid=$1 seconds=$2
+  EXIT_CODE=0
+  if ! wait_for "$seconds" "process $pid to end" process_ended "$pid"; then
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    fail "process $pid was still running $seconds s later (killed)"
+  fi
+  wait "$pid" || EXIT_CODE=$?
+}
+
+# close_window WINDOW: as a user closes it, Alt+F4 on the active window.
+close_window() {
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+F4
+}
+
+# The SIGTERM bit of a process's caught signals: set once its handler is in.
+catches_sigterm() {
+  local mask
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [[ -n $mask ]] && (((16#$mask >> 14) & 1))
+}

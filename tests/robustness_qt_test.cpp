@@ -1,0 +1,176 @@
+// The Qt side of deep, wide and extreme descriptions: the window refuses
+// windowed controls nested too deep before it makes a single widget, and
+// shows, paints and destroys whatever it does take (huge coordinates, the
+// lowest font height, a mebibyte of text, a picture too large to decode)
+// without a crash; under the sanitizer build without undefined behaviour.
+#include "qt_panel_support.h"
+
+#include "failure.h"
+#include "image.h"
+#include "jpeg_picture.h"
+#include "loader.h"
+
+#include <QApplication>
+
+#include <climits>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace panel {
+namespace {
+
+using qt_test::formText;
+using qt_test::PanelWindow;
+
+std::string nested(int depth)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+        s += "TGroupBox G" + std::to_string(i) + " {\nLeft = 1\nTop = 1\nWidth = 200\nHeight = 150\n";
+    s += "TButton Deepest {\nLeft = 2\nTop = 2\nWidth = 40\nHeight = 20\n}\n";
+    for (int i = 0; i < depth; ++i)
+        s += "}\n";
+    return formText(s);
+}
+
+TEST(DeepWindow, SixtyFourLevelsAreShownPaintedAndDestroyed)
+{
+    // 63 group boxes and the button inside them: 64 windowed levels.
+    auto w = std::make_unique<PanelWindow>(nested(maxWindowNesting - 1));
+    const QImage image = w->grab();
+    EXPECT_FALSE(image.isNull());
+    w->focus("Deepest");
+    EXPECT_EQ(w->focused(), "Deepest");
+    w.reset();
+}
+
+TEST(DeepWindow, DeeperNestingIsRefusedBeforeAnyWidgetIsMade)
+{
+    for (int depth : {maxWindowNesting, 10000}) {
+        const auto form = TApplication::instance()->buildFromText(nested(depth), "Uji.form", {});
+        const int widgetsBefore = static_cast<int>(QApplication::allWidgets().size());
+        try {
+            FormWindow window(*form, nullptr);
+            ADD_FAILURE() << "a window was made " << depth << " levels deep";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), "EOutOfResources");
+            EXPECT_EQ(f.message(), "Out of system resources");
+            // The first control too deep: the button, or the 65th box.
+            EXPECT_EQ(f.place().line, 16 + 5 * 64);
+        }
+        EXPECT_EQ(static_cast<int>(QApplication::allWidgets().size()), widgetsBefore);
+    }
+}
+
+TEST(ExtremeValues, TheLowestFontHeightIsDrawnAtThePlatformsLargestSize)
+{
+    Font f;
+    f.height = INT_MIN;
+    EXPECT_EQ(toQFont(f).pixelSize(), 4096);
+    f.height = INT_MAX;
+    EXPECT_EQ(toQFont(f).pixelSize(), 4096);
+    QtTextMetrics metrics;
+    Font largest;
+    largest.height = -4096;
+    f.height = INT_MIN;
+    EXPECT_EQ(metrics.lineHeight(f), metrics.lineHeight(largest));
+    EXPECT_GT(metrics.lineHeight(f), 4096);
+}
+
+struct Extreme {
+    const char* title;
+    std::string children;
+    std::string rootFont;
+};
+std::ostream& operator<<(std::ostream& os, const Extreme& e) { return os << e.title; }
+
+class ExtremeWindowTest : public ::testing::TestWithParam<Extreme> {};
+
+TEST_P(ExtremeWindowTest, IsShownPaintedAndClosed)
+{
+    std::string text = formText(GetParam().children);
+    if (!GetParam().rootFont.empty()) {
+        const auto at = text.find("Font.Height = -11");
+        text.replace(at, 17, "Font.Height = " + GetParam().rootFont);
+    }
+    auto w = std::make_unique<PanelWindow>(text);
+    EXPECT_FALSE(w->grab().isNull());
+    w->window().updateScrollBars();
+    w->key(Qt::Key_Tab);
+    QApplication::processEvents();
+    w.reset();
+}
+
+const std::string mib(std::size_t{1} << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtremeWindowTest,
+    ::testing::Values(
+        Extreme{"ButtonAtTheEndsOfAnInteger",
+                "TButton B {\nLeft = 2147483647\nTop = -2147483648\nWidth = 2147483647\nHeight = 2147483647\n}\n"
+                "TButton C {\nLeft = 8\nTop = 8\n}\n",
+                ""},
+        Extreme{"GroupBoxAtTheEndsOfAnInteger",
+                "TGroupBox G {\nLeft = -2147483648\nTop = 2147483647\nWidth = 2147483647\nHeight = -2147483648\n"
+                "TLabel L {\nLeft = 2147483647\nCaption = \"a\"\n}\n"
+                "TShape S {\nLeft = 0\nTop = 0\nWidth = 2147483647\nHeight = 2147483647\nPen.Width = 2147483647\n}\n"
+                "TEdit E {\nLeft = -2147483648\nWidth = 2147483647\n}\n}\n",
+                ""},
+        Extreme{"LowestFontHeightOnTheRoot", "TButton B {\nLeft = 8\nTop = 8\nCaption = \"Keluar\"\n}\n"
+                                             "TLabel L {\nLeft = 8\nTop = 40\nCaption = \"Status\"\n}\n",
+                "-2147483648"},
+        Extreme{"LowestFontHeightOnAControl",
+                "TLabel L {\nLeft = 8\nTop = 40\nParentFont = False\nFont.Height = -2147483648\nCaption = \"S\"\n}\n"
+                "TEdit E {\nLeft = 8\nTop = 8\nParentFont = False\nFont.Height = -2147483648\nText = \"1\"\n}\n",
+                ""},
+        Extreme{"MebibyteCaptions",
+                "TLabel L {\nLeft = 8\nTop = 8\nCaption = \"" + mib + "\"\n}\n"
+                "TButton B {\nLeft = 8\nTop = 40\nCaption = \"" + mib + "\"\n}\n"
+                "TGroupBox G {\nLeft = 8\nTop = 80\nCaption = \"" + mib + "\"\n}\n",
+                ""}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(ExtremeValues, APictureTooLargeToDecodeIsReportedOnceWhenPainted)
+{
+    // A header claiming 65500 x 65500 pixels with no data after it: read at
+    // load, refused when first painted, reported to the window's failure
+    // hook once, and drawn as nothing from then on.
+    Bytes j = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    j.insert(j.end(), 64, 1);
+    const Bytes rest = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xDC, 0xFF, 0xDC, 0x03, 0x01, 0x11, 0x00, 0x02,
+                        0x11, 0x00, 0x03, 0x11, 0x00, 0xFF, 0xC4, 0x00, 0x26, 0x00, 1,    0,    0,    0,
+                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x00, 0x10,
+                        1,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                        0,    0,    0x00, 0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
+                        0x00, 0x3F, 0x00};
+    j.insert(j.end(), rest.begin(), rest.end());
+    std::string hex;
+    char buf[4];
+    for (std::uint8_t b : j) {
+        std::snprintf(buf, sizeof buf, "%02X ", b);
+        hex += buf;
+    }
+    const std::size_t n = j.size();
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(n & 0xFF));
+    std::string length = buf;
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(n >> 8 & 0xFF));
+    length += std::string(" ") + buf + " 00 00";
+    PanelWindow w(formText("TImage I {\nLeft = 8\nTop = 8\nWidth = 50\nHeight = 80\nPicture.Data = bytes { 0A "
+                           "\"TJPEGImage\" " +
+                           length + " " + hex + "}\n}\n"),
+                  false);
+    std::vector<std::string> reports;
+    w.window().onFailure = [&](const Failure& f) { reports.push_back(f.kind() + ": " + f.message()); };
+    w.show();
+    w.grab();
+    w.grab();
+    QApplication::processEvents();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "EJPEG: JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+    EXPECT_EQ(w.get<Image>("I").picture()->width(), 0);
+}
+
+}  // namespace
+}  // namespace panel
