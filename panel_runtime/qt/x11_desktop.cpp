@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -14,7 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <thread>
 
 namespace panel {
 
@@ -33,14 +34,6 @@ constexpr std::uint32_t mwmHintsFunctions = 1u << 0;
 constexpr std::uint32_t mwmHintsDecorations = 1u << 1;
 constexpr std::uint32_t mwmFuncMinimize = 1u << 3;
 constexpr std::uint32_t mwmFuncClose = 1u << 5;
-
-void pause(std::chrono::milliseconds d)
-{
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(d.count() / 1000);
-    t.tv_nsec = static_cast<long>((d.count() % 1000) * 1000000);
-    nanosleep(&t, nullptr);
-}
 
 }  // namespace
 
@@ -68,15 +61,18 @@ X11Desktop::X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow)
     app.setWindowIcon(QApplication::windowIcon());
     app.resize(1, 1);
 
-    app.installEventFilter(this);
+    // Every window of the program passes here as it is shown: the error box,
+    // like the main window, is owned by the application window.
+    qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
 }
 
 X11Desktop::~X11Desktop()
 {
-    applicationWindow_.removeEventFilter(this);
-    if (QCoreApplication* a = QCoreApplication::instance())
+    if (QCoreApplication* a = QCoreApplication::instance()) {
+        a->removeEventFilter(this);
         a->removeNativeEventFilter(this);
+    }
 }
 
 void X11Desktop::internAtoms()
@@ -164,7 +160,7 @@ QMargins X11Desktop::askFrameExtents(std::uint32_t w) const
     while (!readFrameExtents(w, extents)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return {};
-        pause(step);
+        std::this_thread::sleep_for(step);
         step = std::min(step * 2, std::chrono::milliseconds(16));
     }
     return extents;
@@ -302,8 +298,27 @@ void X11Desktop::restore()
     activateMainWindow();
 }
 
+void X11Desktop::adoptWindow(QWidget& w)
+{
+    // Shown on the application window's behalf: no taskbar entry of its own,
+    // minimised and restored with the program, in front of the main window.
+    QWindow* handle = w.windowHandle();
+    QWindow* owner = applicationWindow_.windowHandle();
+    if (!handle || !owner || handle == owner)
+        return;
+    handle->setTransientParent(owner);
+    const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window(w), atoms_[NetWmState], XCB_ATOM_ATOM, 32, 1, &skip);
+}
+
 bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched != &applicationWindow_ && watched != mainWindow_) {
+        // A dialog of the program (the error box) about to be mapped.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && (w->windowType() == Qt::Dialog))
+            adoptWindow(*w);
+        return false;
+    }
     if (watched != &applicationWindow_)
         return false;
     switch (event->type()) {

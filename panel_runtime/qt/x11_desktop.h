@@ -75,6 +75,7 @@ private:
     void checkPlacement();
     void showMainWindow();
     void activateMainWindow();
+    void adoptWindow(QWidget& w);
 
     xcb_connection_t* connection_;
     std::uint32_t root_ = 0;

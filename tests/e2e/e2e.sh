@@ -26,7 +26,8 @@
 #       a test build that takes the show state as its argument): 3 opens the
 #       main window maximised, and restoring it puts the window at its stored
 #       place; 7 shows only the taskbar entry, minimised, and restoring the
-#       program shows the main window in its normal state.
+#       program shows the main window in its normal state. Then the error
+#       box, for a failure as the loop starts.
 #
 # The suite's own X client, x11_probe (built next to the tests), lists the
 # program's windows as a taskbar sees them, reads fingerprints of the
@@ -130,11 +131,20 @@ start_program() {
   tracer=$!
   pid=''
   MAIN=''
+  program_file=$1
   poll 10 program_started || die "The program did not start."
 }
+# The program is strace's child that runs the program's file (strace also
+# starts short-lived children of its own to try the system's features).
 program_started() {
-  pid=$(pgrep -P "$tracer" 2>/dev/null | head -n1) || true
-  [[ -n $pid ]] || ! process_running "$tracer"
+  local c
+  for c in $(pgrep -P "$tracer" 2>/dev/null); do
+    if [[ /proc/$c/exe -ef $program_file ]]; then
+      pid=$c
+      return 0
+    fi
+  done
+  ! process_running "$tracer"
 }
 program_ended() { ! process_running "$tracer"; }
 
@@ -189,7 +199,7 @@ find_main() {
   scan
   MAIN=''
   for w in "${WINDOWS[@]}"; do
-    ((W_VIEWABLE[$w])) && [[ ${W_EXTENTS[$w]} != none ]] || continue
+    if ((!W_VIEWABLE[$w])) || [[ ${W_EXTENTS[$w]} == none ]]; then continue; fi
     IFS=, read -r _ _ cw ch <<<"${W_CLIENT[$w]}"
     area=$((cw * ch))
     if ((area > best)); then
@@ -403,9 +413,9 @@ index_of() {
 probe() { "$PROBE" hash "$MAIN" "$@"; }
 
 take_reference() {
-  local specs=("${RECTS[@]}" all) r h n=${#RECTS[@]}
-  for r in "${RECTS[@]}"; do specs+=("all-$r"); done
-  read -r -a h <<<"$(probe "${specs[@]}")"
+  local areas=("${RECTS[@]}" all) r h n=${#RECTS[@]}
+  for r in "${RECTS[@]}"; do areas+=("all-$r"); done
+  read -r -a h <<<"$(probe "${areas[@]}")"
   REF=("${h[@]:0:n}")
   REF_ALL=${h[n]}
   REF_WITHOUT=("${h[@]:n+1:n}")
@@ -416,15 +426,15 @@ take_reference() {
 # "pressed" the button must look neither plain nor focused. Sets SEEN.
 SEEN=''
 shows() {
-  local focus=$1 look=${2:-focused} i h specs=("${RECTS[@]}") marked=() rest k=-1
+  local focus=$1 look=${2:-focused} i h areas=("${RECTS[@]}") marked=() rest k=-1
   if [[ $focus == - ]]; then
-    specs+=(all)
+    areas+=(all)
   else
     index_of "$focus"
-    specs+=("all-${RECTS[k]}")
+    areas+=("all-${RECTS[k]}")
   fi
-  read -r -a h <<<"$(probe "${specs[@]}" 2>/dev/null)" || return 1
-  ((${#h[@]} == ${#specs[@]})) || return 1
+  read -r -a h <<<"$(probe "${areas[@]}" 2>/dev/null)" || return 1
+  ((${#h[@]} == ${#areas[@]})) || return 1
   for i in "${!RECTS[@]}"; do
     if [[ ${h[i]} != "${REF[i]}" ]]; then marked+=("${NAMES[i]}"); fi
   done
@@ -794,11 +804,11 @@ check_show_states() {
   # The first focus, seen against the picture with no focus mark, which the
   # prelude then brings about.
   wait_settled || true
-  local specs=("${RECTS[@]}") first
+  local areas=("${RECTS[@]}") first
   index_of "$FIRST"
   first=$k
-  specs+=("all-${RECTS[first]}")
-  read -r -a h <<<"$(probe "${specs[@]}")"
+  areas+=("all-${RECTS[first]}")
+  read -r -a h <<<"$(probe "${areas[@]}")"
   for k in $PRELUDE; do key "$k"; done
   wait_settled || true
   take_reference
@@ -812,7 +822,66 @@ check_show_states() {
   t0=$(now_us)
   key alt+F4
   expect_exit "show state 7: Alt+F4"
+
+  # The error box, for a failure as the loop starts: owned by the taskbar
+  # entry's window, so still one taskbar entry; minimised and restored with
+  # the program; after OK the main window is active again, focus as before.
+  start_program "$SHOW_STATE" 10 error
+  if ! poll 20 box_or_end || program_ended; then
+    fail "error box: none shown"
+    describe_all
+    stop_process "$tracer"
+    tracer=''
+    return 0
+  fi
+  pass "error box: shown and active, captioned \"${W_NAME[$BOX]}\""
+  check_taskbar "error box" panel_show_state
+  xdotool windowminimize "${ENTRIES[0]}"
+  if poll 3 all_hidden; then
+    pass "error box: minimising the program hides the main window and the box"
+  else
+    fail "error box: minimising the program left windows on the screen"
+    describe_all
+  fi
+  xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+  if poll 3 box_shown; then
+    pass "error box: restoring the program brings the box back, active"
+  else
+    fail "error box: restoring the program did not bring the box back active"
+    describe_all
+  fi
+  key Return
+  if poll 3 box_gone_main_active; then
+    pass "error box: OK closes it, the main window is active again"
+    expect_focus "error box: the focus on $FIRST again" "$FIRST"
+  else
+    fail "error box: after OK the main window is not active"
+    describe_all
+  fi
+  t0=$(now_us)
+  key alt+F4
+  expect_exit "error box: Alt+F4 afterwards"
 }
+# The error box: a viewable window of the program titled with the title, not
+# the main window, and active.
+BOX=''
+box_shown() {
+  local w
+  find_main || return 1
+  BOX=''
+  for w in "${WINDOWS[@]}"; do
+    [[ $w != "$MAIN" && ${W_VIEWABLE[$w]} == 1 && ${W_NAME[$w]} == panel_show_state && ${W_CLIENT[$w]} != *,1,1 ]] &&
+      BOX=$w
+  done
+  [[ -n $BOX ]] && ((${W_ACTIVE[$BOX]:-0}))
+}
+box_or_end() { box_shown || program_ended; }
+all_hidden() {
+  local w
+  scan
+  for w in "${WINDOWS[@]}"; do ((!W_VIEWABLE[$w])) || return 1; done
+}
+box_gone_main_active() { scan && [[ -z ${W_CLIENT[$BOX]:-} ]] && ((${W_ACTIVE[$MAIN]:-0})); }
 
 case $1 in
 show-states) check_show_states ;;

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034  # the variables are read by e2e.sh
 # The table of the end-to-end suite: for each program, what a user must see.
 # Sourced by tests/e2e/e2e.sh; `panel_table NAME` fills these variables:
 #   LEFT, TOP   the outer top-left corner of the main window on the desktop

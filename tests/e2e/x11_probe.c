@@ -20,8 +20,8 @@
  *   x11_probe close WINDOW
  *       Asks the window manager to close WINDOW (_NET_CLOSE_WINDOW, as a
  *       pager or a taskbar asks).
- *   x11_probe hash WINDOW SPEC...
- *       Prints one fingerprint per SPEC, on one line: SPEC is X,Y,W,H (a
+ *   x11_probe hash WINDOW AREA...
+ *       Prints one fingerprint per AREA, on one line: AREA is X,Y,W,H (a
  *       rectangle of the window, in its own coordinates) or all (the whole
  *       window) or all-X,Y,W,H (the whole window with that rectangle left
  *       out). Equal fingerprints mean equal pixels.
@@ -119,7 +119,7 @@ static uint64_t fingerprint(const uint8_t* data, int stride, int width, int heig
     return h;
 }
 
-static int do_hash(xcb_connection_t* c, xcb_window_t w, int count, char** specs)
+static int do_hash(xcb_connection_t* c, xcb_window_t w, int count, char** areas)
 {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), NULL);
     if (!g) {
@@ -149,11 +149,11 @@ static int do_hash(xcb_connection_t* c, xcb_window_t w, int count, char** specs)
     for (int i = 0; i < count; ++i) {
         struct rect take = whole, leave;
         const struct rect* leaving = NULL;
-        if (strcmp(specs[i], "all") == 0) {
-        } else if (strncmp(specs[i], "all-", 4) == 0 && parse_rect(specs[i] + 4, &leave)) {
+        if (strcmp(areas[i], "all") == 0) {
+        } else if (strncmp(areas[i], "all-", 4) == 0 && parse_rect(areas[i] + 4, &leave)) {
             leaving = &leave;
-        } else if (!parse_rect(specs[i], &take)) {
-            fprintf(stderr, "x11_probe: not a rectangle: %s\n", specs[i]);
+        } else if (!parse_rect(areas[i], &take)) {
+            fprintf(stderr, "x11_probe: not a rectangle: %s\n", areas[i]);
             status = 2;
             break;
         }
