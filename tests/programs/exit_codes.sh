@@ -45,19 +45,16 @@ check "refused value text" \
     "Exception EReadError in module runtime_probe_broken at XXXXXXXX.|Error reading Label1.Font.Style: Invalid property value." \
     "$(tr -d '\r' <"$out/broken.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
 
-# A normal run ended as a desktop session ends it: SIGTERM gives exit code 0.
-QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
-pid=$!
-sleep 0.5
-kill -TERM "$pid"
-wait "$pid"
-check "SIGTERM exits 0" 0 $?
-QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
-pid=$!
-sleep 0.5
-kill -HUP "$pid"
-wait "$pid"
-check "SIGHUP exits 0" 0 $?
+# A normal run ended as a desktop session ends it: SIGTERM and SIGHUP give
+# exit code 0.
+for signal in TERM HUP; do
+    QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
+    pid=$!
+    sleep 0.5
+    kill -"$signal" "$pid"
+    wait "$pid"
+    check "SIG$signal exits 0" 0 $?
+done
 
 # No X server to connect to: the runtime-error report and exit code 217.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/runtime_probe" 2>"$out/nox.err"
