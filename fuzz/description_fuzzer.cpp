@@ -11,6 +11,7 @@
 #include "loader.h"
 #include "navigation.h"
 #include "parser.h"
+#include "shape.h"
 
 #include <optional>
 
@@ -47,6 +48,12 @@ void walk(const Form& form)
     clampScroll(form.left(), range.horizontal, form.width());
     clampScroll(form.top(), range.vertical, form.height());
     (void)sequence;
+    // What painting asks of the model: a shape's figure, and whether the
+    // platform may make the window's widgets at all.
+    for (const auto& c : form.components())
+        if (const auto* shape = dynamic_cast<const Shape*>(c.get()))
+            shape->geometry();
+    tooDeepForWindows(form);
 }
 
 void buildOn(const Node& root, int pixelsPerInch)

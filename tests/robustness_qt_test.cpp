@@ -96,7 +96,8 @@ TEST_P(ExtremeWindowTest, IsShownPaintedAndClosed)
         text.replace(at, 17, "Font.Height = " + GetParam().rootFont);
     }
     auto w = std::make_unique<PanelWindow>(text);
-    EXPECT_FALSE(w->grab().isNull());
+    // The window as shown (its client area may be as large as a widget gets).
+    EXPECT_FALSE(w->window().grab().isNull());
     w->window().updateScrollBars();
     w->key(Qt::Key_Tab);
     QApplication::processEvents();

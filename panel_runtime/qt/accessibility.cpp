@@ -5,6 +5,7 @@
 #include "form_window.h"
 #include "group_box.h"
 #include "label.h"
+#include "qt_metrics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -103,8 +104,8 @@ public:
     {
         if (!isValid())
             return {};
-        return QRect(container_->mapToGlobal(QPoint(label_->left(), label_->top())),
-                      QSize(label_->width(), label_->height()));
+        const QRect r = toQRect(*label_);
+        return QRect(container_->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override

@@ -222,7 +222,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         window->onFailure = [this](const Failure& f) { showException(f); };
         window->setWindowIcon(QApplication::windowIcon());
         // Outer place and size as stored; the platform layer fits the frame.
-        window->setGeometry(form->left(), form->top(), form->width(), form->height());
+        window->setGeometry(toQRect(*form));
         for (const auto& c : form->components())
             c->windowMade();
         if (!form_) {
@@ -258,8 +258,7 @@ void TApplication::run()
     if (desktop_) {
         // On an X server: the taskbar entry first, then the main window at
         // its stored outer place and size, in the start-up show state.
-        desktop_->showProgram(*window_, QRect(form_->left(), form_->top(), form_->width(), form_->height()),
-                              showState_);
+        desktop_->showProgram(*window_, toQRect(*form_), showState_);
     } else {
         if (showState_ == 3)
             window_->setWindowState(Qt::WindowMaximized);

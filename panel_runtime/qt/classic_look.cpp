@@ -67,20 +67,24 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
     qf.setStyleStrategy(QFont::NoAntialias);
     p.setFont(qf);
     const int ascent = classicAscent(qf);
-    const int tab = 8 * metrics.averageCharWidth(font);
-    int cx = 0;
+    const std::int64_t tab = 8 * std::int64_t{metrics.averageCharWidth(font)};
+    // In 64 bits: a line may be wider than an int; nothing beyond the largest
+    // coordinate Qt is given can be seen, so drawing stops there.
+    std::int64_t cx = 0;
     std::size_t start = 0;
     int index = 0;
     for (;;) {
+        if (x + cx > largestCoordinate)
+            return;
         const auto t = line.find('\t', start);
         const auto part = line.substr(start, t == std::string_view::npos ? t : t - start);
         const QString s = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
         if (underlined >= index && underlined < index + static_cast<int>(part.size())) {
             const int before = metrics.textWidth(font, part.substr(0, static_cast<std::size_t>(underlined - index)));
             const int charW = metrics.textWidth(font, part.substr(static_cast<std::size_t>(underlined - index), 1));
-            p.fillRect(x + cx + before, y + ascent + 1, charW, 1, p.pen().color());
+            p.fillRect(toQtCoordinate(x + cx + before), y + ascent + 1, toQtCoordinate(charW), 1, p.pen().color());
         }
-        p.drawText(x + cx, y + ascent, s);
+        p.drawText(toQtCoordinate(x + cx), y + ascent, s);
         cx += metrics.textWidth(font, part);
         index += static_cast<int>(part.size());
         if (t == std::string_view::npos)
@@ -103,11 +107,14 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
     const int lineHeight = metrics.lineHeight(font);
     p.save();
     p.setPen(color);
-    int y = at.top();
+    // Lines below the largest coordinate Qt is given cannot be seen.
+    std::int64_t y = at.top();
     int offset = 0;
     for (auto line : splitLines(text)) {
+        if (y > largestCoordinate)
+            break;
         const int u = underlined >= offset && underlined < offset + static_cast<int>(line.size()) ? underlined - offset : -1;
-        drawLine(p, font, at.left(), y, line, u);
+        drawLine(p, font, at.left(), static_cast<int>(y), line, u);
         offset += static_cast<int>(line.size()) + 1;
         y += lineHeight;
     }
@@ -116,7 +123,7 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
 
 void paintButton(QPainter& p, const Button& b, ButtonLook look)
 {
-    QRect r(0, 0, b.width(), b.height());
+    QRect r(0, 0, toQtCoordinate(b.width()), toQtCoordinate(b.height()));
     p.fillRect(r, toQColor(colors::clBtnFace));
     QRect inner;
     if (look.pressed)
@@ -132,10 +139,10 @@ void paintButton(QPainter& p, const Button& b, ButtonLook look)
     QtTextMetrics metrics;
     int underlined = -1;
     const std::string text = stripAccelerators(b.caption(), &underlined);
-    const int w = metrics.textWidth(b.font(), text);
-    const int h = metrics.lineHeight(b.font());
-    int x = (b.width() - w) / 2;
-    int y = (b.height() - h) / 2;
+    const int w = toQtCoordinate(metrics.textWidth(b.font(), text));
+    const int h = toQtCoordinate(metrics.lineHeight(b.font()));
+    int x = (r.width() - w) / 2;
+    int y = (r.height() - h) / 2;
     if (look.pressed) {
         ++x;
         ++y;
@@ -156,7 +163,7 @@ void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
 {
     QtTextMetrics metrics;
     const int h = metrics.lineHeight(g.font());
-    const int w = g.width(), ht = g.height();
+    const int w = toQtCoordinate(g.width()), ht = toQtCoordinate(g.height());
     auto outline = [&](int x1, int y1, int x2, int y2, Color c) {
         const QColor q = toQColor(c);
         p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y1)), q);
@@ -172,7 +179,7 @@ void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
     }
     if (!g.caption().empty()) {
         const std::string text = stripAccelerators(g.caption());
-        const QRect at(8, 0, metrics.textWidth(g.font(), text), h);
+        const QRect at(8, 0, toQtCoordinate(metrics.textWidth(g.font(), text)), h);
         p.fillRect(at, toQColor(g.color()));
         drawCaption(p, g.font(), at, g.caption(), true, toQColor(g.font().color));
     }
@@ -180,7 +187,7 @@ void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
 
 void paintEditFrame(QPainter& p, const Edit& e)
 {
-    const QRect r(0, 0, e.width(), e.height());
+    const QRect r(0, 0, toQtCoordinate(e.width()), toQtCoordinate(e.height()));
     QRect inner = r;
     if (e.borderStyle() == bsSingleBorder)
         inner = e.ctl3D() ? drawEdge(p, r, {edges::sunkenOuter, edges::sunkenInner}) : drawEdge(p, r, {edges::frame});
@@ -189,7 +196,7 @@ void paintEditFrame(QPainter& p, const Edit& e)
 
 void paintLabel(QPainter& p, const Label& l)
 {
-    const QRect r(l.left(), l.top(), l.width(), l.height());
+    const QRect r = toQRect(l);
     if (!l.transparent())
         p.fillRect(r, toQColor(l.color()));
     QColor color = toQColor(l.font().color);
@@ -200,10 +207,11 @@ void paintLabel(QPainter& p, const Label& l)
 
 void paintShape(QPainter& p, const Shape& s)
 {
-    const ShapeGeometry g = s.geometry();
+    const QRect box = toQRect(s);
+    const ShapeGeometry g = shapeGeometry(s.shape(), box.width(), box.height(), toQtCoordinate(s.penWidth()));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.translate(s.left(), s.top());
+    p.translate(box.left(), box.top());
     // bsFDiagonal runs down from left to right, as Qt's FDiagPattern does;
     // bsBDiagonal runs up.
     static constexpr Qt::BrushStyle brushStyles[] = {Qt::SolidPattern, Qt::NoBrush,     Qt::HorPattern,
@@ -246,7 +254,8 @@ void paintImage(QPainter& p, Image& i)
         return;
     const Bitmap& bmp = picture->bitmap();
     p.save();
-    p.setClipRect(QRect(i.left(), i.top(), i.width(), i.height()), Qt::IntersectClip);
+    const QRect box = toQRect(i);
+    p.setClipRect(box, Qt::IntersectClip);
     if (bmp.width > 0 && bmp.height > 0) {
         QImage image;
         if (bmp.bitsPerPixel == 8) {
@@ -258,7 +267,7 @@ void paintImage(QPainter& p, Image& i)
         } else {
             image = QImage(bmp.pixels.data(), bmp.width, bmp.height, bmp.width * 3, QImage::Format_RGB888);
         }
-        p.drawImage(QPoint(i.left(), i.top()), image);
+        p.drawImage(box.topLeft(), image);
     }
     p.restore();
 }
@@ -267,10 +276,10 @@ void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty
 {
     p.fillRect(dirty, toQColor(container.color()));
     if (const auto* g = dynamic_cast<const GroupBox*>(&container)) {
-        QRegion decoration(QRect(0, 0, g->width(), g->height()));
+        QRegion decoration(QRect(0, 0, toQtCoordinate(g->width()), toQtCoordinate(g->height())));
         for (const Control* c : container.controls())
             if (!c->windowed() && c->visible() && c->opaque())
-                decoration -= QRect(c->left(), c->top(), c->width(), c->height());
+                decoration -= toQRect(*c);
         p.save();
         p.setClipRegion(decoration, Qt::IntersectClip);
         paintGroupBoxFrame(p, *g);
@@ -282,7 +291,7 @@ void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty
     for (Control* c : container.controls()) {
         if (c->windowed() || !c->visible())
             continue;
-        const QRect bounds(c->left(), c->top(), c->width(), c->height());
+        const QRect bounds = toQRect(*c);
         if (!bounds.intersects(dirty))
             continue;
         p.save();

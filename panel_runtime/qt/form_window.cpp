@@ -27,7 +27,8 @@ namespace {
 
 void syncGeometry(QWidget* w, const Control& c)
 {
-    w->setGeometry(c.left(), c.top(), std::max(0, c.width()), std::max(0, c.height()));
+    const QRect r = toQRect(c);
+    w->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
 }
 
 // A parent's client area: paints its colour, its decoration and its drawn
@@ -228,7 +229,7 @@ public:
     }
 
 private:
-    QRect bounds() const { return QRect(model_.left(), model_.top(), model_.width(), model_.height()); }
+    QRect bounds() const { return toQRect(model_); }
     Control& model_;
     FormWindow& window_;
     QRect last_;

@@ -1,5 +1,7 @@
 #include "qt_metrics.h"
 
+#include "component.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 
@@ -71,6 +73,17 @@ QColor toQColor(Color c)
 {
     const Rgb rgb = resolveColor(c);
     return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+int toQtCoordinate(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, -largestCoordinate, largestCoordinate));
+}
+
+QRect toQRect(const Control& c)
+{
+    return QRect(toQtCoordinate(c.left()), toQtCoordinate(c.top()), toQtCoordinate(c.width()),
+                 toQtCoordinate(c.height()));
 }
 
 }  // namespace panel

@@ -5,8 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
+
+#include <cstdint>
 
 namespace panel {
+
+class Control;
 
 // The one place where a description's font becomes a Qt font. The face
 // "MS Sans Serif" does not exist here; Liberation Sans takes its place, as
@@ -28,5 +33,14 @@ public:
 
 // A colour of the model as drawn now (system colours from the scheme).
 QColor toQColor(Color c);
+
+// Coordinates and sizes as Qt is given them. A description may place a
+// control anywhere an Integer reaches, but Qt adds a rectangle's left and
+// width in int; every value is kept within 2^24 pixels either way (beyond
+// any screen, and the largest size a widget may have), so no sum overflows.
+inline constexpr int largestCoordinate = 1 << 24;
+int toQtCoordinate(std::int64_t v);
+// A control's bounds (in its parent's client area), so kept.
+QRect toQRect(const Control& c);
 
 }  // namespace panel

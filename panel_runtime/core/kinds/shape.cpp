@@ -3,6 +3,8 @@
 #include "kinds.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace panel {
 
@@ -39,15 +41,21 @@ const KindInfo& shapeKind()
 
 ShapeGeometry shapeGeometry(int shape, int width, int height, int w)
 {
+    // In 64 bits and kept to what an int holds: a box and a pen may be as
+    // large as an Integer reaches.
+    auto clamped = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    };
     ShapeGeometry g;
     g.x = w / 2;
     g.y = w / 2;
-    g.w = w == 0 ? width : width - w + 1;
-    g.h = w == 0 ? height : height - w + 1;
+    g.w = w == 0 ? width : clamped(std::int64_t{width} - w + 1);
+    g.h = w == 0 ? height : clamped(std::int64_t{height} - w + 1);
     const int s = std::min(g.w, g.h);
     if (shape == stSquare || shape == stRoundSquare || shape == stCircle) {
-        g.x += (g.w - s) / 2;
-        g.y += (g.h - s) / 2;
+        g.x = clamped(g.x + (std::int64_t{g.w} - s) / 2);
+        g.y = clamped(g.y + (std::int64_t{g.h} - s) / 2);
         g.w = g.h = s;
     }
     if (shape == stRoundRect || shape == stRoundSquare)
