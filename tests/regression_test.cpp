@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,15 +42,17 @@ std::string failureText(const Failure& f)
     std::string s = f.kind() + ": " + f.message();
     if (f.place().line > 0)
         s += " @" + std::to_string(f.place().line) + ":" + std::to_string(f.place().column);
-    // One line per outcome, whatever the message holds.
+    // One line of plain text per outcome, whatever the message holds.
     std::string out;
     for (char c : s) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        } else {
             out += c;
+        }
     }
     return out;
 }

@@ -182,6 +182,8 @@ std::vector<BadInput> badInputs()
          "EComponentError: A component named n" + kib64.substr(1) + " already exists @19"},
         {"NameOf64KiBNotAnIdentifier", rootText("TButton \"1" + kib64 + "\" {\n}\n"), 96,
          "EComponentError: ''1" + kib64 + "'' is not a valid component name @16"},
+        {"NameHoldingANulByte", rootText("TButton \"a\\x00b\" {\n}\n"), 96,
+         std::string("EComponentError: ''a\0b'' is not a valid component name @16", 58)},
         {"KindOf64KiB", rootText("T" + kib64 + " B {\n}\n"), 96, "EClassNotFound: Class T" + kib64 + " not found @16"},
         {"PropertyOf64KiB", rootText(button("B", kib64 + " = 1")), 96,
          "EReadError: Error reading B." + kib64 + ": Property " + kib64 + " does not exist @17"},

@@ -3,7 +3,7 @@
 namespace panel {
 
 __attribute__((noinline)) Failure::Failure(std::string kind, std::string message, SourcePlace place)
-    : std::runtime_error(message), kind_(std::move(kind)), place_(std::move(place)),
+    : std::runtime_error(message), kind_(std::move(kind)), message_(std::move(message)), place_(std::move(place)),
       address_(__builtin_extract_return_addr(__builtin_return_address(0)))
 {
 }

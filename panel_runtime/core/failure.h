@@ -15,7 +15,9 @@ public:
     Failure(std::string kind, std::string message, SourcePlace place = {});
 
     const std::string& kind() const { return kind_; }
-    std::string message() const { return what(); }
+    // The whole message: a name written as a string may hold any byte, a NUL
+    // among them, which would cut what() short.
+    const std::string& message() const { return message_; }
     // The node or assignment of the description that failed, when known.
     const SourcePlace& place() const { return place_; }
     void setPlace(SourcePlace p) { place_ = std::move(p); }
@@ -24,6 +26,7 @@ public:
 
 private:
     std::string kind_;
+    std::string message_;
     SourcePlace place_;
     const void* address_ = nullptr;
 };

@@ -236,11 +236,11 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
                                 : Failure(dynamic_cast<const std::bad_alloc*>(&e) ? "EOutOfMemory" : "Exception",
                                           dynamic_cast<const std::bad_alloc*>(&e) ? text::outOfMemory : e.what());
         const std::string report = startupErrorReport(f ? *f : other);
-        std::fputs(report.c_str(), stderr);
+        std::fwrite(report.data(), 1, report.size(), stderr);
         std::fflush(stderr);
         if (canShowBoxes()) {
             QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
-                            QString::fromUtf8(report.c_str()), QMessageBox::Ok);
+                            QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
             box.exec();
         }
         finalize();
@@ -308,13 +308,16 @@ void TApplication::showException(const std::exception& e)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    const std::string text = errorBoxText(e.what());
-    std::fprintf(stderr, "%s\n", text.c_str());
+    const auto* failure = dynamic_cast<const Failure*>(&e);
+    const std::string text = errorBoxText(failure ? failure->message() : std::string(e.what()));
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
     if (!canShowBoxes())
         return;
     QWidget* active = QApplication::activeWindow();
     QWidget* focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromUtf8(text.c_str()),
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
