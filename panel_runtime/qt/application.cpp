@@ -6,6 +6,7 @@
 #include "loader.h"
 #include "messages.h"
 #include "parser.h"
+#include "qt_metrics.h"
 #include "startup_tuning.h"
 #include "timer_service.h"
 #include "x11_desktop.h"
@@ -130,6 +131,12 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     installAccessibility();
     if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(classic);
+    // The system's default font ("MS Sans Serif" 8 point) for every text
+    // that has no font of its own: the message boxes, and the empty line
+    // an edit box lays out as it is made, before it takes its own font
+    // (with the platform's default, that alone would load one more font
+    // file before the first frame).
+    QApplication::setFont(toQFont(Font{}));
     QApplication::setWindowIcon(QIcon(QPixmap(panel_icon_xpm)));
     setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
 

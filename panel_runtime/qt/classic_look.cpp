@@ -61,10 +61,9 @@ void drawDottedRect(QPainter& p, const QRect& r, const QColor& c)
 void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line, int underlined)
 {
     QtTextMetrics metrics;
-    // Classic text has no smoothing: whole pixels in the text colour, so a
-    // greyed caption is a crisp etching. The widths are the same either way.
-    QFont qf = toQFont(font);
-    qf.setStyleStrategy(QFont::NoAntialias);
+    // Unsmoothed (toQFont): whole pixels in the text colour, so a greyed
+    // caption is a crisp etching.
+    const QFont qf = toQFont(font);
     p.setFont(qf);
     const int ascent = classicAscent(qf);
     const std::int64_t tab = 8 * std::int64_t{metrics.averageCharWidth(font)};

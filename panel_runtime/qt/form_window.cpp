@@ -189,9 +189,7 @@ private:
         line_->setReadOnly(model_.readOnly());
         line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
         line_->setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
-        QFont font = toQFont(model_.font());
-        font.setStyleStrategy(QFont::NoAntialias);  // classic text, as the other controls draw it
-        line_->setFont(font);
+        line_->setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
         QPalette pal = line_->palette();
         pal.setColor(QPalette::Base, toQColor(model_.color()));
         pal.setColor(QPalette::Text, toQColor(model_.font().color));

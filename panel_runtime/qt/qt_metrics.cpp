@@ -32,6 +32,10 @@ QFont baseFont(const Font& font, int pixelSize)
     f.setItalic(font.style & fsItalic);
     f.setUnderline(font.style & fsUnderline);
     f.setStrikeOut(font.style & fsStrikeOut);
+    // Classic text has no smoothing: whole pixels in the text colour. The
+    // text is measured in the very font it is drawn in, so one font engine
+    // serves both (smoothed and unsmoothed are two engines to Qt).
+    f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 }  // namespace
