@@ -214,7 +214,7 @@ def main():
     ap.add_argument("--lamp-form", required=True)
     ap.add_argument("--rounds", type=int, default=30)
     ap.add_argument("--idle", type=int, default=10)
-    ap.add_argument("--bus-rounds", type=int, default=10)
+    ap.add_argument("--bus-rounds", type=int, default=30)
     ap.add_argument("--loader-max", type=int, default=100000)
     a = ap.parse_args()
 
