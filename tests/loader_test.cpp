@@ -583,7 +583,11 @@ TEST(TabOrderRule, AgreesWithThePlainRuleOnRandomLists)
     form.initialize(*findKind("TForm1"));
     std::mt19937 rng(1217);
     for (int round = 0; round < 3000; ++round) {
-        const int n = round < 2900 ? static_cast<int>(rng() % 13) : 200 + static_cast<int>(rng() % 300);
+        // Mostly short lists; then lists of many blocks, where a move walks
+        // blocks and overfull blocks split.
+        const int n = round < 2900   ? static_cast<int>(rng() % 13)
+                      : round < 2995 ? 200 + static_cast<int>(rng() % 300)
+                                     : 3000 + static_cast<int>(rng() % 2000);
         std::vector<std::unique_ptr<Component>> owned;
         std::vector<WinControl*> list;
         // Few distinct values, so that equal values are common; some out of range.

@@ -49,6 +49,12 @@ Form::~Form()
         components_.pop_back();
 }
 
+void Form::reserve(std::size_t components)
+{
+    components_.reserve(components);
+    names_.reserve(components);
+}
+
 Component* Form::adopt(std::unique_ptr<Component> c)
 {
     components_.push_back(std::move(c));
@@ -66,16 +72,19 @@ void Form::nameComponent(Component& c, const std::string& name)
     // A component may stay unnamed; any other name must be an identifier.
     if (!name.empty() && !isValidIdentifier(name))
         throw Failure("EComponentError", format(text::invalidName, {name}));
-    if (!name.empty()) {
-        auto* other = findComponent(name);
-        if (other && other != &c)
-            throw Failure("EComponentError", format(text::duplicateName, {name}));
+    if (name.empty()) {
+        if (!c.name_.empty())
+            names_.erase(folded(c.name_));
+        c.name_.clear();
+        return;
     }
-    if (!c.name_.empty())
+    // One look-up: the name is taken if it is free; if it is taken, by whom.
+    auto [it, inserted] = names_.try_emplace(folded(name), &c);
+    if (!inserted && it->second != &c)
+        throw Failure("EComponentError", format(text::duplicateName, {name}));
+    if (inserted && !c.name_.empty())
         names_.erase(folded(c.name_));
     c.name_ = name;
-    if (!name.empty())
-        names_[folded(name)] = &c;
 }
 
 void Form::forget(Component* c)

@@ -35,6 +35,9 @@ public:
 
     // Every component owned by the window, in the order of creation.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for this many components and names, so that a long description
+    // does not grow the tables step by step while it is read.
+    void reserve(std::size_t components);
     Component* adopt(std::unique_ptr<Component> c);
     // The window's reference of that name, letter case aside.
     Component* findComponent(std::string_view name) const;

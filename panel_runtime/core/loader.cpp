@@ -68,6 +68,7 @@ public:
         form->place = root.place;
         form->setTextHeight(0);
         name(*form, *form, root);
+        form->reserve(countNodes(root));
         form->setLoading(true);
         for (const auto& a : root.assignments)
             apply(*form, a);
@@ -97,6 +98,20 @@ private:
         Component* component;
         std::size_t next;
     };
+
+    static std::size_t countNodes(const Node& root)
+    {
+        std::size_t count = 0;
+        std::vector<const Node*> stack{&root};
+        while (!stack.empty()) {
+            const Node* n = stack.back();
+            stack.pop_back();
+            ++count;
+            for (const auto& child : n->children)
+                stack.push_back(&child);
+        }
+        return count;
+    }
 
     // Depth first without recursion: no depth of input can exhaust the stack.
     void readChildren(Form& form, const Node& root)

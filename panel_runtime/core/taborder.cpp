@@ -1,132 +1,91 @@
 // Applying stored tab orders. Each move takes a control out of its parent's
 // tab list and puts it in again at its stored index; done one after another
-// on a plain list that is quadratic, so the list is held in an implicit
-// treap (a balanced tree keyed by position) for the moves.
+// on a plain list that is quadratic. Here the list is held in blocks of about
+// the square root of its length, each block contiguous: a move shifts items
+// within two blocks and walks the block sizes, all in a few kilobytes that
+// stay in the cache (a balanced tree does fewer steps, but each of them is a
+// cache miss once the list is long).
 #include "component.h"
 #include "loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <numeric>
 
 namespace panel {
 
 namespace {
 
-class PositionTree {
+class BlockList {
 public:
-    explicit PositionTree(std::size_t n) : nodes_(n)
+    explicit BlockList(std::size_t n)
+        : capacity_(std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(n))))),
+          blockOf_(n)
     {
-        std::uint64_t seed = 0x9E3779B97F4A7C15ull;
         for (std::size_t i = 0; i < n; ++i) {
-            seed ^= seed << 13;
-            seed ^= seed >> 7;
-            seed ^= seed << 17;
-            nodes_[i].priority = seed;
-            root_ = merge(root_, static_cast<int>(i));
+            if (i % capacity_ == 0) {
+                order_.push_back(static_cast<int>(blocks_.size()));
+                sizes_.push_back(0);
+                blocks_.emplace_back();
+                blocks_.back().reserve(2 * capacity_ + 1);
+            }
+            blocks_.back().push_back(static_cast<int>(i));
+            ++sizes_.back();
+            blockOf_[i] = static_cast<int>(blocks_.size()) - 1;
         }
     }
 
-    void move(int item, int index)
+    // Takes the item out and puts it in again so that `index` items precede it.
+    void move(int item, std::size_t index)
     {
-        const int at = indexOf(item);
-        auto [left, rest] = split(root_, at);
-        auto [self, right] = split(rest, 1);
-        (void)self;
-        root_ = merge(left, right);
-        if (root_ >= 0)
-            nodes_[root_].parent = -1;
-        auto [a, b] = split(root_, index);
-        root_ = merge(merge(a, item), b);
-        nodes_[root_].parent = -1;
+        auto& from = blocks_[blockOf_[item]];
+        from.erase(std::find(from.begin(), from.end(), item));
+        --sizes_[std::find(order_.begin(), order_.end(), blockOf_[item]) - order_.begin()];
+        // The block sizes in list order: a short walk over a few kilobytes.
+        std::size_t at = 0;
+        while (at + 1 < sizes_.size() && index > sizes_[at])
+            index -= sizes_[at++];
+        auto& block = blocks_[order_[at]];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(std::min(index, block.size())), item);
+        blockOf_[item] = order_[at];
+        if (++sizes_[at] > 2 * capacity_)
+            split(at);
     }
 
     std::vector<int> order() const
     {
         std::vector<int> out;
-        out.reserve(nodes_.size());
-        std::vector<int> stack;
-        int n = root_;
-        while (n >= 0 || !stack.empty()) {
-            while (n >= 0) {
-                stack.push_back(n);
-                n = nodes_[n].left;
-            }
-            n = stack.back();
-            stack.pop_back();
-            out.push_back(n);
-            n = nodes_[n].right;
-        }
+        out.reserve(blockOf_.size());
+        for (int id : order_)
+            out.insert(out.end(), blocks_[id].begin(), blocks_[id].end());
         return out;
     }
 
 private:
-    struct Node {
-        int left = -1, right = -1, parent = -1, size = 1;
-        std::uint64_t priority = 0;
-    };
-
-    int size(int n) const { return n < 0 ? 0 : nodes_[n].size; }
-
-    void update(int n)
+    // The second half of an overfull block becomes a block of its own, next
+    // to it.
+    void split(std::size_t at)
     {
-        auto& node = nodes_[n];
-        node.size = 1 + size(node.left) + size(node.right);
-        if (node.left >= 0)
-            nodes_[node.left].parent = n;
-        if (node.right >= 0)
-            nodes_[node.right].parent = n;
+        const int id = static_cast<int>(blocks_.size());
+        blocks_.emplace_back();
+        auto& full = blocks_[order_[at]];
+        auto& half = blocks_.back();
+        half.reserve(2 * capacity_ + 1);
+        const auto middle = full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2);
+        half.assign(middle, full.end());
+        full.erase(middle, full.end());
+        for (int item : half)
+            blockOf_[item] = id;
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at) + 1, id);
+        sizes_[at] = full.size();
+        sizes_.insert(sizes_.begin() + static_cast<std::ptrdiff_t>(at) + 1, half.size());
     }
 
-    int merge(int a, int b)
-    {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        if (nodes_[a].priority > nodes_[b].priority) {
-            nodes_[a].right = merge(nodes_[a].right, b);
-            update(a);
-            return a;
-        }
-        nodes_[b].left = merge(a, nodes_[b].left);
-        update(b);
-        return b;
-    }
-
-    // The first k items and the rest.
-    std::pair<int, int> split(int n, int k)
-    {
-        if (n < 0)
-            return {-1, -1};
-        nodes_[n].parent = -1;
-        if (size(nodes_[n].left) >= k) {
-            auto [a, b] = split(nodes_[n].left, k);
-            nodes_[n].left = b;
-            update(n);
-            if (a >= 0)
-                nodes_[a].parent = -1;
-            return {a, n};
-        }
-        auto [a, b] = split(nodes_[n].right, k - size(nodes_[n].left) - 1);
-        nodes_[n].right = a;
-        update(n);
-        if (b >= 0)
-            nodes_[b].parent = -1;
-        return {n, b};
-    }
-
-    int indexOf(int n) const
-    {
-        int index = size(nodes_[n].left);
-        for (int p = nodes_[n].parent, c = n; p >= 0; c = p, p = nodes_[p].parent)
-            if (nodes_[p].right == c)
-                index += size(nodes_[p].left) + 1;
-        return index;
-    }
-
-    std::vector<Node> nodes_;
-    int root_ = -1;
+    std::size_t capacity_;
+    std::vector<std::vector<int>> blocks_;
+    std::vector<int> order_;            // the blocks in list order
+    std::vector<std::size_t> sizes_;    // their sizes, in the same order
+    std::vector<int> blockOf_;  // each item's block
 };
 
 }  // namespace
@@ -144,12 +103,12 @@ void applyTabOrders(std::vector<WinControl*>& list)
     // ends up at the index.
     std::stable_sort(moves.begin(), moves.end(),
                      [&](int a, int b) { return list[a]->storedTabOrder() < list[b]->storedTabOrder(); });
-    PositionTree tree(list.size());
+    BlockList blocks(list.size());
     for (int m : moves)
-        tree.move(m, static_cast<int>(list[m]->storedTabOrder()));
+        blocks.move(m, static_cast<std::size_t>(list[m]->storedTabOrder()));
     std::vector<WinControl*> reordered;
     reordered.reserve(list.size());
-    for (int i : tree.order())
+    for (int i : blocks.order())
         reordered.push_back(list[i]);
     list = std::move(reordered);
 }
