@@ -160,7 +160,7 @@ def loader(bindir, lamp_form, outdir, largest):
 
 def loader_tables(rows):
     lines = [
-        "ns per component (median of the repetitions); `read` = creating, naming, assigning, tab orders and scaling; "
+        "ns per component (the least of the repetitions); `read` = creating, naming, assigning, tab orders and scaling; "
         "`scale` = the scaling step alone; `loaded` = the end-of-loading steps; `build` = all of buildForm; "
         "`window` = the main window's widgets made and shown (offscreen); `paint` = one full paint; "
         "`close` = the window destroyed; `destroy` = the components destroyed.",

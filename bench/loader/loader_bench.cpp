@@ -183,31 +183,27 @@ Times once(const std::string& text, QtTextMetrics& metrics)
     return t;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void run(const char* variant, int n, const std::string& text, QtTextMetrics& metrics)
 {
-    // Enough repetitions for a stable median, within a few seconds.
-    const int reps = n <= 100 ? 41 : n <= 1000 ? 21 : n <= 10000 ? 7 : 3;
+    // Enough repetitions for a stable figure, within a few seconds each.
+    const int reps = n <= 100 ? 41 : n <= 1000 ? 21 : n <= 10000 ? 7 : 5;
     once(text, metrics);  // warm-up: fonts, glyph caches, allocator
     std::vector<Times> all;
     for (int r = 0; r < reps; ++r)
         all.push_back(once(text, metrics));
-    auto med = [&](double Times::*field) {
-        std::vector<double> v;
+    // The least of the repetitions: on a shared machine the other work only
+    // ever adds to a phase's time (a busy neighbour moved whole medians of
+    // the largest size, which has the fewest repetitions).
+    auto least = [&](double Times::*field) {
+        double value = all.front().*field;
         for (const auto& t : all)
-            v.push_back(t.*field);
-        return median(v);
+            value = std::min(value, t.*field);
+        return value;
     };
     std::printf("%s\t%d\t%d", variant, n, reps);
     for (double Times::*f : {&Times::parse, &Times::read, &Times::scale, &Times::loaded, &Times::build,
                              &Times::window, &Times::paint, &Times::close, &Times::destroy})
-        std::printf("\t%.1f", med(f) * 1e9 / n);  // ns per component
+        std::printf("\t%.1f", least(f) * 1e9 / n);  // ns per component
     std::printf("\n");
     std::fflush(stdout);
 }
