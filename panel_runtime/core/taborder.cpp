@@ -25,12 +25,10 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (i % capacity_ == 0) {
                 order_.push_back(static_cast<int>(blocks_.size()));
-                sizes_.push_back(0);
                 blocks_.emplace_back();
                 blocks_.back().reserve(2 * capacity_ + 1);
             }
             blocks_.back().push_back(static_cast<int>(i));
-            ++sizes_.back();
             blockOf_[i] = static_cast<int>(blocks_.size()) - 1;
         }
     }
@@ -40,15 +38,14 @@ public:
     {
         auto& from = blocks_[blockOf_[item]];
         from.erase(std::find(from.begin(), from.end(), item));
-        --sizes_[std::find(order_.begin(), order_.end(), blockOf_[item]) - order_.begin()];
-        // The block sizes in list order: a short walk over a few kilobytes.
+        // The blocks in list order: a short walk over their sizes.
         std::size_t at = 0;
-        while (at + 1 < sizes_.size() && index > sizes_[at])
-            index -= sizes_[at++];
+        while (at + 1 < order_.size() && index > blocks_[order_[at]].size())
+            index -= blocks_[order_[at++]].size();
         auto& block = blocks_[order_[at]];
         block.insert(block.begin() + static_cast<std::ptrdiff_t>(std::min(index, block.size())), item);
         blockOf_[item] = order_[at];
-        if (++sizes_[at] > 2 * capacity_)
+        if (block.size() > 2 * capacity_)
             split(at);
     }
 
@@ -77,14 +74,11 @@ private:
         for (int item : half)
             blockOf_[item] = id;
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at) + 1, id);
-        sizes_[at] = full.size();
-        sizes_.insert(sizes_.begin() + static_cast<std::ptrdiff_t>(at) + 1, half.size());
     }
 
     std::size_t capacity_;
     std::vector<std::vector<int>> blocks_;
-    std::vector<int> order_;            // the blocks in list order
-    std::vector<std::size_t> sizes_;    // their sizes, in the same order
+    std::vector<int> order_;    // the blocks in list order
     std::vector<int> blockOf_;  // each item's block
 };
 
