@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,6 +315,75 @@ TEST(Loading, ComponentsAreCreatedInDescriptionOrderAndOwnedByTheWindow)
     EXPECT_EQ(form->name(), "Form1");
 }
 
+// The window's names against a plain map of folded names, through many
+// namings, renamings, clearings and ends of components: names that differ
+// only in letter case, runs of neighbours in the table that wrap around its
+// end, and gaps closed behind a name taken out.
+TEST(Names, AgreeWithAPlainMapThroughRenamingAndEnding)
+{
+    FakeMetrics metrics;
+    Form form(nullptr, screenOf(metrics));
+    form.initialize(*findKind("TForm1"));
+    std::mt19937 rng(1712);
+    std::vector<std::string> pool;
+    for (int i = 0; i < 60; ++i)
+        pool.push_back((i % 3 ? "Btn" : "bTN") + std::to_string(i / 2));  // Btn0 and bTN0 are one name
+    // Names whose hash falls in the last three slots or the first of the
+    // table, whatever its size up to 64 slots: their runs wrap around.
+    int wrapping[4] = {};  // names taken for slots 61, 62, 63 and 0
+    for (int i = 0; wrapping[0] + wrapping[1] + wrapping[2] + wrapping[3] < 12; ++i) {
+        const std::string name = "Wrap" + std::to_string(i);
+        const auto slot = (NameTable::hash(name) + 3) % 64;
+        if (slot < 4 && wrapping[slot] < 3) {
+            ++wrapping[slot];
+            pool.push_back(name);
+        }
+    }
+    auto fold = [](std::string s) {
+        for (auto& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    std::map<std::string, Component*> plain;
+    std::vector<std::unique_ptr<Component>> owned;
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned what = rng() % 10;
+        if (what < 2 && !owned.empty()) {
+            // A component ends and gives its name back.
+            const auto i = rng() % owned.size();
+            if (!owned[i]->name().empty())
+                plain.erase(fold(owned[i]->name()));
+            owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (what < 4 && !owned.empty()) {
+            // A component loses its name.
+            auto& c = *owned[rng() % owned.size()];
+            if (!c.name().empty())
+                plain.erase(fold(c.name()));
+            form.nameComponent(c, "");
+        } else {
+            // A new component, or one renamed, perhaps to a name taken.
+            if (what < 7 || owned.empty())
+                owned.push_back(findKind("TButton")->make(&form));
+            auto& c = what < 7 ? *owned.back() : *owned[rng() % owned.size()];
+            const std::string& name = pool[rng() % pool.size()];
+            const auto holder = plain.find(fold(name));
+            if (holder != plain.end() && holder->second != &c) {
+                EXPECT_THROW(form.nameComponent(c, name), Failure) << name;
+            } else {
+                if (!c.name().empty())
+                    plain.erase(fold(c.name()));
+                form.nameComponent(c, name);
+                plain[fold(name)] = &c;
+            }
+        }
+        for (const auto& name : pool) {
+            const auto it = plain.find(fold(name));
+            ASSERT_EQ(form.findComponent(name), it == plain.end() ? nullptr : it->second)
+                << "step " << step << ", " << name;
+        }
+    }
+}
+
 TEST(Loading, RootValuesAfterBuilding)
 {
     FakeMetrics metrics;
@@ -583,8 +653,8 @@ TEST(TabOrderRule, AgreesWithThePlainRuleOnRandomLists)
     form.initialize(*findKind("TForm1"));
     std::mt19937 rng(1217);
     for (int round = 0; round < 3000; ++round) {
-        // Mostly short lists; then lists of many blocks, where a move walks
-        // blocks and overfull blocks split.
+        // Mostly short lists, where every case of the settled front and the
+        // rest comes up; then long ones.
         const int n = round < 2900   ? static_cast<int>(rng() % 13)
                       : round < 2995 ? 200 + static_cast<int>(rng() % 300)
                                      : 3000 + static_cast<int>(rng() % 2000);

@@ -183,28 +183,43 @@ Times once(const std::string& text, QtTextMetrics& metrics)
     return t;
 }
 
-void run(const char* variant, int n, const std::string& text, QtTextMetrics& metrics)
-{
-    // Enough repetitions for a stable figure, within a few seconds each.
-    const int reps = n <= 100 ? 41 : n <= 1000 ? 21 : n <= 10000 ? 7 : 5;
-    once(text, metrics);  // warm-up: fonts, glyph caches, allocator
+// One size of a variant: its description and every repetition's times.
+struct Series {
+    int n = 0;
+    std::string text;
     std::vector<Times> all;
-    for (int r = 0; r < reps; ++r)
-        all.push_back(once(text, metrics));
-    // The least of the repetitions: on a shared machine the other work only
-    // ever adds to a phase's time (a busy neighbour moved whole medians of
-    // the largest size, which has the fewest repetitions).
-    auto least = [&](double Times::*field) {
-        double value = all.front().*field;
-        for (const auto& t : all)
-            value = std::min(value, t.*field);
-        return value;
-    };
-    std::printf("%s\t%d\t%d", variant, n, reps);
-    for (double Times::*f : {&Times::parse, &Times::read, &Times::scale, &Times::loaded, &Times::build,
-                             &Times::window, &Times::paint, &Times::close, &Times::destroy})
-        std::printf("\t%.1f", least(f) * 1e9 / n);  // ns per component
-    std::printf("\n");
+};
+
+// The sizes of a variant are measured in rounds, each round running every
+// size, so that all of them see the machine in the same moods: a slow
+// stretch of a shared machine would otherwise land on one size alone and
+// show as growth (or hide it). Small sizes run several times a round.
+void run(const char* variant, std::vector<Series>& sizes, QtTextMetrics& metrics)
+{
+    constexpr int rounds = 7;
+    for (auto& s : sizes)
+        once(s.text, metrics);  // warm-up: fonts, glyph caches, allocator
+    for (int r = 0; r < rounds; ++r)
+        for (auto& s : sizes) {
+            const int perRound = s.n <= 100 ? 6 : s.n <= 1000 ? 3 : 1;
+            for (int i = 0; i < perRound; ++i)
+                s.all.push_back(once(s.text, metrics));
+        }
+    for (const auto& s : sizes) {
+        // The least of the repetitions: on a shared machine the other work
+        // only ever adds to a phase's time.
+        auto least = [&](double Times::*field) {
+            double value = s.all.front().*field;
+            for (const auto& t : s.all)
+                value = std::min(value, t.*field);
+            return value;
+        };
+        std::printf("%s\t%d\t%zu", variant, s.n, s.all.size());
+        for (double Times::*f : {&Times::parse, &Times::read, &Times::scale, &Times::loaded, &Times::build,
+                                 &Times::window, &Times::paint, &Times::close, &Times::destroy})
+            std::printf("\t%.1f", least(f) * 1e9 / s.n);  // ns per component
+        std::printf("\n");
+    }
     std::fflush(stdout);
 }
 
@@ -286,12 +301,14 @@ int main(int argc, char** argv)
     if (lampPath)
         lamp(lampPath, metrics);
     std::printf("variant\tcomponents\treps\tparse\tread\tscale\tloaded\tbuild\twindow\tpaint\tclose\tdestroy\n");
-    for (const char* variant : {"groups", "flat"})
-        for (int n : {100, 1000, 10000, 100000}) {
-            if (n > max || n < min || (only && std::strcmp(only, variant) != 0))
-                continue;
-            const std::string text = std::strcmp(variant, "groups") == 0 ? groupsDescription(n) : flatDescription(n);
-            run(variant, n, text, metrics);
-        }
+    for (const char* variant : {"groups", "flat"}) {
+        if (only && std::strcmp(only, variant) != 0)
+            continue;
+        std::vector<Series> sizes;
+        for (int n : {100, 1000, 10000, 100000})
+            if (n >= min && n <= max)
+                sizes.push_back({n, std::strcmp(variant, "groups") == 0 ? groupsDescription(n) : flatDescription(n), {}});
+        run(variant, sizes, metrics);
+    }
     return 0;
 }

@@ -3,27 +3,16 @@
 #include "failure.h"
 #include "muldiv.h"
 
-#include <cctype>
-
 namespace panel {
-
-namespace {
-std::string folded(std::string_view name)
-{
-    std::string s(name);
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-}  // namespace
 
 bool isValidIdentifier(std::string_view name)
 {
     if (name.empty())
         return false;
+    // ASCII letters, digits and underscores, whatever the process's locale.
     auto ok = [](char c, bool first) {
-        const auto u = static_cast<unsigned char>(c);
-        return std::isalpha(u) || c == '_' || (!first && std::isdigit(u));
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        return letter || (!first && c >= '0' && c <= '9');
     };
     if (!ok(name[0], true))
         return false;
@@ -63,8 +52,7 @@ Component* Form::adopt(std::unique_ptr<Component> c)
 
 Component* Form::findComponent(std::string_view name) const
 {
-    auto it = names_.find(folded(name));
-    return it == names_.end() ? nullptr : it->second;
+    return names_.find(name);
 }
 
 void Form::nameComponent(Component& c, const std::string& name)
@@ -74,26 +62,29 @@ void Form::nameComponent(Component& c, const std::string& name)
         throw Failure("EComponentError", format(text::invalidName, {name}));
     if (name.empty()) {
         if (!c.name_.empty())
-            names_.erase(folded(c.name_));
+            names_.erase(c.name_, &c);
         c.name_.clear();
         return;
     }
-    // One look-up: the name is taken if it is free; if it is taken, by whom.
-    auto [it, inserted] = names_.try_emplace(folded(name), &c);
-    if (!inserted && it->second != &c)
+    if (c.name_.empty()) {
+        // A new component: the name is taken if it is free, in one look-up.
+        if (names_.insert(name, &c) != &c)
+            throw Failure("EComponentError", format(text::duplicateName, {name}));
+        c.name_ = name;
+        return;
+    }
+    const Component* holder = names_.find(name);
+    if (holder && holder != &c)
         throw Failure("EComponentError", format(text::duplicateName, {name}));
-    if (inserted && !c.name_.empty())
-        names_.erase(folded(c.name_));
+    names_.erase(c.name_, &c);
     c.name_ = name;
+    names_.insert(name, &c);
 }
 
 void Form::forget(Component* c)
 {
-    if (c->name_.empty())
-        return;
-    auto it = names_.find(folded(c->name_));
-    if (it != names_.end() && it->second == c)
-        names_.erase(it);
+    if (!c->name_.empty())
+        names_.erase(c->name_, c);
 }
 
 void Form::setPixelsPerInch(int v)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "component.h"
+#include "name_table.h"
 
 #include <functional>
 
@@ -105,7 +106,7 @@ private:
 
     Screen screen_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::unordered_map<std::string, Component*> names_;
+    NameTable names_;
     int pixelsPerInch_;
     int textHeight_ = 0;
     bool scaled_ = true;

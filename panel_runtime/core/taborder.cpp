@@ -1,108 +1,118 @@
 // Applying stored tab orders. Each move takes a control out of its parent's
 // tab list and puts it in again at its stored index; done one after another
-// on a plain list that is quadratic. Here the list is held in blocks of about
-// the square root of its length, each block contiguous: a move shifts items
-// within two blocks and walks the block sizes, all in a few kilobytes that
-// stay in the cache (a balanced tree does fewer steps, but each of them is a
-// cache miss once the list is long).
+// on a plain list that is quadratic. The moves come in ascending order of
+// their index, and that makes them linear:
+//
+// Once a control has been put in at index v, the next one goes in at an
+// index of at least v, and whichever control it takes out first, it lands at
+// or after the place where the last one landed. So the list splits in two:
+// a settled front (the controls before the last insertion point), which
+// only ever loses controls that move again or gains controls at its end,
+// and the rest, where every insertion happens at its very start. Putting a
+// control in at index v is then: carry controls from the start of the rest
+// to the end of the front until the front holds v, and push the control
+// onto the start of the rest. Both parts are plain arrays; a control taken
+// out leaves a stale entry behind that is skipped when met, once.
 #include "component.h"
 #include "loader.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace panel {
 
 namespace {
 
-class BlockList {
+class SettlingList {
 public:
-    explicit BlockList(std::size_t n)
-        : capacity_(std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(n))))),
-          blockOf_(n)
+    explicit SettlingList(std::size_t n) : inFront_(n, false), entry_(n)
     {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i % capacity_ == 0) {
-                order_.push_back(static_cast<int>(blocks_.size()));
-                blocks_.emplace_back();
-                blocks_.back().reserve(2 * capacity_ + 1);
-            }
-            blocks_.back().push_back(static_cast<int>(i));
-            blockOf_[i] = static_cast<int>(blocks_.size()) - 1;
+        // The rest holds its start at the back, so that the start is pushed
+        // and popped in place.
+        rest_.reserve(n);
+        for (std::size_t i = n; i-- > 0;) {
+            entry_[i] = rest_.size();
+            rest_.push_back(static_cast<int>(i));
         }
+        front_.reserve(n);
     }
 
     // Takes the item out and puts it in again so that `index` items precede it.
     void move(int item, std::size_t index)
     {
-        auto& from = blocks_[blockOf_[item]];
-        from.erase(std::find(from.begin(), from.end(), item));
-        // The blocks in list order: a short walk over their sizes.
-        std::size_t at = 0;
-        while (at + 1 < order_.size() && index > blocks_[order_[at]].size())
-            index -= blocks_[order_[at++]].size();
-        auto& block = blocks_[order_[at]];
-        block.insert(block.begin() + static_cast<std::ptrdiff_t>(std::min(index, block.size())), item);
-        blockOf_[item] = order_[at];
-        if (block.size() > 2 * capacity_)
-            split(at);
+        if (inFront_[item])
+            --frontCount_;
+        entry_[item] = stale;
+        while (frontCount_ < index && !rest_.empty()) {
+            const int next = rest_.back();
+            const bool live = !inFront_[next] && entry_[next] == rest_.size() - 1;
+            rest_.pop_back();
+            if (!live)
+                continue;
+            inFront_[next] = true;
+            entry_[next] = front_.size();
+            front_.push_back(next);
+            ++frontCount_;
+        }
+        inFront_[item] = false;
+        entry_[item] = rest_.size();
+        rest_.push_back(item);
     }
 
     std::vector<int> order() const
     {
         std::vector<int> out;
-        out.reserve(blockOf_.size());
-        for (int id : order_)
-            out.insert(out.end(), blocks_[id].begin(), blocks_[id].end());
+        out.reserve(entry_.size());
+        for (std::size_t i = 0; i < front_.size(); ++i)
+            if (inFront_[front_[i]] && entry_[front_[i]] == i)
+                out.push_back(front_[i]);
+        for (std::size_t i = rest_.size(); i-- > 0;)
+            if (!inFront_[rest_[i]] && entry_[rest_[i]] == i)
+                out.push_back(rest_[i]);
         return out;
     }
 
 private:
-    // The second half of an overfull block becomes a block of its own, next
-    // to it.
-    void split(std::size_t at)
-    {
-        const int id = static_cast<int>(blocks_.size());
-        blocks_.emplace_back();
-        auto& full = blocks_[order_[at]];
-        auto& half = blocks_.back();
-        half.reserve(2 * capacity_ + 1);
-        const auto middle = full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2);
-        half.assign(middle, full.end());
-        full.erase(middle, full.end());
-        for (int item : half)
-            blockOf_[item] = id;
-        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at) + 1, id);
-    }
-
-    std::size_t capacity_;
-    std::vector<std::vector<int>> blocks_;
-    std::vector<int> order_;    // the blocks in list order
-    std::vector<int> blockOf_;  // each item's block
+    static constexpr std::size_t stale = SIZE_MAX;
+    std::vector<int> front_, rest_;
+    std::size_t frontCount_ = 0;      // live items in front_
+    std::vector<bool> inFront_;       // each item's part
+    std::vector<std::size_t> entry_;  // each item's live entry in its part
 };
 
 }  // namespace
 
 void applyTabOrders(std::vector<WinControl*>& list)
 {
-    const auto n = static_cast<std::int64_t>(list.size());
-    std::vector<int> moves;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i]->hasStoredTabOrder() && list[i]->storedTabOrder() >= 0 && list[i]->storedTabOrder() < n)
-            moves.push_back(static_cast<int>(i));
-    if (moves.empty())
+    const std::size_t n = list.size();
+    // The in-range values, each read once, sorted by counting: ascending,
+    // and of equal values the one read later moves later and so ends up at
+    // the index.
+    std::vector<std::uint32_t> value(n, UINT32_MAX);
+    std::vector<std::uint32_t> first(n + 1, 0);
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const WinControl& w = *list[i];
+        if (w.hasStoredTabOrder() && w.storedTabOrder() >= 0 && static_cast<std::size_t>(w.storedTabOrder()) < n) {
+            value[i] = static_cast<std::uint32_t>(w.storedTabOrder());
+            ++first[value[i] + 1];
+            any = true;
+        }
+    }
+    if (!any)
         return;
-    // Ascending values; of equal values the one read later moves later and so
-    // ends up at the index.
-    std::stable_sort(moves.begin(), moves.end(),
-                     [&](int a, int b) { return list[a]->storedTabOrder() < list[b]->storedTabOrder(); });
-    BlockList blocks(list.size());
+    for (std::size_t v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+    std::vector<int> moves(first[n]);
+    for (std::size_t i = 0; i < n; ++i)
+        if (value[i] != UINT32_MAX)
+            moves[first[value[i]]++] = static_cast<int>(i);
+
+    SettlingList settling(n);
     for (int m : moves)
-        blocks.move(m, static_cast<std::size_t>(list[m]->storedTabOrder()));
+        settling.move(m, value[m]);
     std::vector<WinControl*> reordered;
-    reordered.reserve(list.size());
-    for (int i : blocks.order())
+    reordered.reserve(n);
+    for (int i : settling.order())
         reordered.push_back(list[i]);
     list = std::move(reordered);
 }
