@@ -14,6 +14,7 @@ import sys
 PANELS = ["fan_panel", "lamp_panel", "visitor_panel", "appliance_panel"]
 REFERENCE = "fan_reference"
 TUNED = "fan_reference_tuned"
+UI_LOADER = "fan_reference_ui"
 
 
 def log(*a):
@@ -66,7 +67,7 @@ def ok(flag):
 
 def startup(runner, rounds, extra_env=None, programs=None):
     """Alternates the reference with each program, `rounds` times."""
-    programs = programs or PANELS + [TUNED]
+    programs = programs or PANELS + [TUNED, UI_LOADER]
     env = dict(runner.env, **(extra_env or {}))
     runs = {p: [] for p in programs + [REFERENCE]}
     pairs = {p: [] for p in programs}
@@ -97,9 +98,24 @@ def startup_table(runs, pairs, programs):
         lo, hi = quartiles([w / 1000 for w in wall])
         rw, rc = med(wall) / ref_wall, med(cpu) / ref_cpu
         pw = med([a for a, _ in pairs[p]])
-        goal = "-" if p == TUNED else ok(rw <= 1.05)
+        goal = ok(rw <= 1.05) if p in PANELS else "-"
         lines.append(f"| {p} | {med(wall) / 1000:.1f} ({lo:.0f}-{hi:.0f}) | {rw:.2f} | {pw:.2f} | {med(cpu) / 1000:.1f} | {rc:.2f} | {goal} |")
     return lines, ref_wall, ref_cpu
+
+
+def ui_loader_table(runs):
+    """Each panel against the run-time .ui loader build of the same window."""
+    ui_wall = med([x["startup_us"] for x in runs[UI_LOADER]])
+    ui_cpu = med([x["cpu_us"] for x in runs[UI_LOADER]])
+    lines = [
+        "| program | first frame / .ui loader build | CPU to first frame / .ui loader build | goal <= 0.8 |",
+        "|---|---|---|---|",
+    ]
+    for p in PANELS:
+        rw = med([x["startup_us"] for x in runs[p]]) / ui_wall
+        rc = med([x["cpu_us"] for x in runs[p]]) / ui_cpu
+        lines.append(f"| {p} | {rw:.2f} | {rc:.2f} | {ok(rw <= 0.8)} |")
+    return lines
 
 
 def memory_table(runs, programs):
@@ -189,6 +205,7 @@ set terminal pngcairo size 900,560 font "Liberation Sans,11"
 set output "{png}"
 set title "Loader scaling: cost per component"
 set logscale x
+set xrange [70:140000]
 set xlabel "components"
 set ylabel "microseconds per component"
 set xtics ("100" 100, "1,000" 1000, "10,000" 10000, "100,000" 100000)
@@ -228,10 +245,10 @@ def main():
     load_start = os.getloadavg()
 
     log("calibrating")
-    for p in [REFERENCE, TUNED] + PANELS:
+    for p in [REFERENCE, TUNED, UI_LOADER] + PANELS:
         log(f"  {p}: {runner.calibrate(p)}")
     log("warming up")
-    for p in [REFERENCE, TUNED] + PANELS:
+    for p in [REFERENCE, TUNED, UI_LOADER] + PANELS:
         for _ in range(2):
             runner.measure(p)
 
@@ -266,7 +283,7 @@ def main():
     plot(a.work, os.path.join(a.out, "loader_scaling.png"))
     load_end = os.getloadavg()
 
-    st_lines, ref_wall, ref_cpu = startup_table(runs, pairs, PANELS + [TUNED])
+    st_lines, ref_wall, ref_cpu = startup_table(runs, pairs, PANELS + [TUNED, UI_LOADER])
     tuned_wall = med([x["startup_us"] for x in runs[TUNED]]) / ref_wall
     tuned_cpu = med([x["cpu_us"] for x in runs[TUNED]]) / ref_cpu
     qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6core6"], stdout=subprocess.PIPE,
@@ -292,6 +309,11 @@ def main():
         f"The runtime's start-up cuts alone, on the reference window: wall {tuned_wall:.2f} x, CPU {tuned_cpu:.2f} x "
         "the naive reference (`fan_reference_tuned`).",
         "",
+        "Against the same window read at run time from a Qt Designer form by QUiLoader (`fan_reference_ui`, "
+        "medians of the same rounds):",
+        "",
+        *ui_loader_table(runs),
+        "",
     ]
     if bus_lines:
         md += [
@@ -306,7 +328,7 @@ def main():
         "",
         "Read from /proc/PID/status (VmHWM) and /proc/PID/smaps_rollup 300 ms after the first frame; medians over the runs above.",
         "",
-        *memory_table(runs, PANELS + [TUNED]),
+        *memory_table(runs, PANELS + [TUNED, UI_LOADER]),
         "",
         "## Idle wake-ups",
         "",

@@ -4,34 +4,19 @@
 // same "Windows" style, same font (Liberation Sans, 11 pixels, the status
 // texts bold at 24), the same group boxes, labels, buttons and painted
 // circles, and the same title.
+#include "circle.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QWidget>
 
 #ifdef REFERENCE_TUNED
 #include "startup_tuning.h"
 #endif
 
 namespace {
-
-// A grey circle with a black outline, as the status lamps are drawn.
-class Circle : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(Qt::black);
-        p.setBrush(QColor(128, 128, 128));
-        p.drawEllipse(0, 0, width() - 1, height() - 1);
-    }
-};
 
 void fanGroup(QWidget* window, const char* caption, int top)
 {
