@@ -196,7 +196,7 @@ struct Series {
 // show as growth (or hide it). Small sizes run several times a round.
 void run(const char* variant, std::vector<Series>& sizes, QtTextMetrics& metrics)
 {
-    constexpr int rounds = 7;
+    constexpr int rounds = 15;
     for (auto& s : sizes)
         once(s.text, metrics);  // warm-up: fonts, glyph caches, allocator
     for (int r = 0; r < rounds; ++r)
