@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "''Btn 1'' is not a valid component name", 16},
         FailureCase{"name with a dot", panelText("TButton \"a.b\" {\n}\n"), "EComponentError",
                     "''a.b'' is not a valid component name", 16},
+        // A letter beyond ASCII is no letter of a name, whatever the locale
+        // says of the byte (0xE9 is a letter in Latin-1).
+        FailureCase{"name with a letter beyond ASCII", panelText("TButton \"Lampu\xE9\" {\n}\n"), "EComponentError",
+                    "''Lampu\xE9'' is not a valid component name", 16},
         FailureCase{"invalid root name", "TForm1 \"Form-1\" {\n}\n", "EComponentError",
                     "''Form-1'' is not a valid component name", 1},
         FailureCase{"names differing in case", panelText("TButton Button1 {\n}\nTButton button1 {\n}\n"),
