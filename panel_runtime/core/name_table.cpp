@@ -10,6 +10,16 @@ inline unsigned char fold(char c)
     const auto u = static_cast<unsigned char>(c);
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
 }  // namespace
 
 std::uint64_t NameTable::hash(std::string_view name)
@@ -22,16 +32,6 @@ std::uint64_t NameTable::hash(std::string_view name)
     h ^= h >> 32;
     h *= 0x9e3779b97f4a7c15ull;
     return h ^ (h >> 29);
-}
-
-bool NameTable::sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
 }
 
 void NameTable::reserve(std::size_t names)
@@ -52,7 +52,7 @@ void NameTable::grow(std::size_t capacity)
             continue;
         std::size_t i = home(s.hash);
         while (slots_[i].component)
-            i = (i + 1) & (slots_.size() - 1);
+            i = next(i);
         slots_[i] = s;
     }
 }
@@ -62,7 +62,7 @@ Component* NameTable::find(std::string_view name) const
     if (count_ == 0)
         return nullptr;
     const std::uint64_t h = hash(name);
-    for (std::size_t i = home(h);; i = (i + 1) & (slots_.size() - 1)) {
+    for (std::size_t i = home(h);; i = next(i)) {
         const Slot& s = slots_[i];
         if (!s.component)
             return nullptr;
@@ -77,7 +77,7 @@ Component* NameTable::insert(std::string_view name, Component* c)
         grow(slots_.empty() ? 16 : 2 * slots_.size());
     const std::uint64_t h = hash(name);
     std::size_t i = home(h);
-    for (; slots_[i].component; i = (i + 1) & (slots_.size() - 1))
+    for (; slots_[i].component; i = next(i))
         if (slots_[i].hash == h && sameName(slots_[i].component->name(), name))
             return slots_[i].component;
     slots_[i] = {h, c};
@@ -90,9 +90,8 @@ void NameTable::erase(std::string_view name, const Component* c)
     if (count_ == 0)
         return;
     const std::uint64_t h = hash(name);
-    const std::size_t mask = slots_.size() - 1;
     std::size_t i = home(h);
-    for (; slots_[i].component != c || slots_[i].hash != h; i = (i + 1) & mask)
+    for (; slots_[i].component != c || slots_[i].hash != h; i = next(i))
         if (!slots_[i].component)
             return;
     --count_;
@@ -100,7 +99,7 @@ void NameTable::erase(std::string_view name, const Component* c)
     // no longer be found past it (one whose home is not between the gap and
     // where it stands).
     for (std::size_t j = i;;) {
-        j = (j + 1) & mask;
+        j = next(j);
         if (!slots_[j].component)
             break;
         const std::size_t k = home(slots_[j].hash);

@@ -23,12 +23,10 @@ public:
     Component* insert(std::string_view name, Component* c);
     // Takes `c` out from under `name`, if it is there.
     void erase(std::string_view name, const Component* c);
-    std::size_t size() const { return count_; }
 
     // Names are ASCII identifiers; folding is ASCII only, so that the
     // process's locale cannot make two names equal.
     static std::uint64_t hash(std::string_view name);
-    static bool sameName(std::string_view a, std::string_view b);
 
 private:
     struct Slot {
@@ -36,6 +34,7 @@ private:
         Component* component = nullptr;
     };
     std::size_t home(std::uint64_t h) const { return static_cast<std::size_t>(h) & (slots_.size() - 1); }
+    std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
     void grow(std::size_t capacity);
 
     std::vector<Slot> slots_;  // a power of two long, at most half full

@@ -44,7 +44,7 @@ public:
         entry_[item] = stale;
         while (frontCount_ < index && !rest_.empty()) {
             const int next = rest_.back();
-            const bool live = !inFront_[next] && entry_[next] == rest_.size() - 1;
+            const bool live = liveInRest(rest_.size() - 1);
             rest_.pop_back();
             if (!live)
                 continue;
@@ -63,15 +63,20 @@ public:
         std::vector<int> out;
         out.reserve(entry_.size());
         for (std::size_t i = 0; i < front_.size(); ++i)
-            if (inFront_[front_[i]] && entry_[front_[i]] == i)
+            if (liveInFront(i))
                 out.push_back(front_[i]);
         for (std::size_t i = rest_.size(); i-- > 0;)
-            if (!inFront_[rest_[i]] && entry_[rest_[i]] == i)
+            if (liveInRest(i))
                 out.push_back(rest_[i]);
         return out;
     }
 
 private:
+    // Whether an entry still stands for its item: the item has not moved
+    // since the entry was made.
+    bool liveInFront(std::size_t i) const { return inFront_[front_[i]] && entry_[front_[i]] == i; }
+    bool liveInRest(std::size_t i) const { return !inFront_[rest_[i]] && entry_[rest_[i]] == i; }
+
     static constexpr std::size_t stale = SIZE_MAX;
     std::vector<int> front_, rest_;
     std::size_t frontCount_ = 0;      // live items in front_
