@@ -36,8 +36,9 @@ REQUIRED_PACKAGES=(
   # system calls (strace), processes (procps).
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
   # The menu entries are checked with desktop-file-validate; the Debian
-  # package is made by cpack, whose dependency scan is dpkg-dev's.
-  desktop-file-utils dpkg-dev
+  # package is made by cpack, which needs `file` to find the programs among
+  # the package's files and dpkg-dev's dpkg-shlibdeps for their dependencies.
+  desktop-file-utils dpkg-dev file
 )
 
 say() { printf '%s\n' "$*"; }
