@@ -1,8 +1,9 @@
 # The Debian package, made with `cpack -G DEB` in the build tree from the
 # install rules. Its run-time dependencies come from the libraries the
 # programs link (dpkg-shlibdeps: Qt 6 Widgets, Gui and Core, libjpeg, the C
-# and C++ run-times), plus what is loaded or looked up by name at run time:
-# Qt's platform plugins and the Liberation fonts that the panels' font maps to.
+# and C++ run-times), plus what is looked up by name at run time: the
+# Liberation fonts that the panels' font maps to. Qt's X11 platform plugin is
+# in libqt6gui6, which the programs link; its Wayland one is suggested.
 set(PANELS_PACKAGE_CONTACT "Operator panels maintainers <maintainers@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -32,8 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libqt6gui6 holds the X11 platform plugin; qt6-qpa-plugins the others.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Natively on a Wayland compositor (without it, Qt takes the X server).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # The icon theme that the icons are installed into; every desktop has it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -16,14 +16,18 @@ REQUIRED_PACKAGES=(
   # Qt 6 Widgets headers and CMake packages. They pull in libqt6gui6, which
   # holds the xcb platform plugin that Qt loads at run time.
   qt6-base-dev
+  # Qt's SVG renderer: the icon theme's larger renderings are made from the
+  # scalable drawing at build time.
+  qt6-svg-dev
   # Qt's Gui package looks for it when configured (its private part links it).
   libxkbcommon-dev
   # Qt's further platform plugins, and fontconfig's own tools.
   qt6-qpa-plugins
   # The picture kind decodes JPEG.
   libjpeg62-turbo-dev
-  # The test suite.
-  libgtest-dev libgmock-dev
+  # The test suite; the locale test builds a Turkish locale from the locale
+  # sources with localedef (in a folder of its own).
+  libgtest-dev libgmock-dev locales
   # Window manager hints set directly on X11.
   libxcb1-dev libx11-dev
   # "Liberation Sans", the face the panels' font is mapped to; DejaVu Sans,
@@ -37,8 +41,15 @@ REQUIRED_PACKAGES=(
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
   # The menu entries are checked with desktop-file-validate; the Debian
   # package is made by cpack, which needs `file` to find the programs among
-  # the package's files and dpkg-dev's dpkg-shlibdeps for their dependencies.
+  # the package's files and dpkg-dev's dpkg-shlibdeps for their dependencies
+  # (and dpkg-buildflags for the distribution's hardening flags).
   desktop-file-utils dpkg-dev file
+  # The package judged as a distribution judges it: lintian, the AppStream
+  # metadata's validator (appstream), the manual pages rendered by man.
+  lintian appstream man-db
+  # The panels on Wayland: a headless compositor and Qt's Wayland platform
+  # plugin.
+  weston qt6-wayland
 )
 
 say() { printf '%s\n' "$*"; }

@@ -8,19 +8,19 @@ target_compile_definitions(accessibility_test PRIVATE PANELS_SOURCE_DIR="${PROJE
 gtest_discover_tests(accessibility_test DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS accessibility)
 
-# The menu entries (checked with desktop-file-validate) and the icon theme's
-# renderings of the program icon.
+# The menu entries (checked with desktop-file-validate), their AppStream
+# metadata (appstreamcli) and the icon theme's renderings of the program icon.
 add_executable(desktop_files_test desktop_files_test.cpp)
-target_link_libraries(desktop_files_test PRIVATE panel_core Qt6::Gui GTest::gtest_main)
-target_include_directories(desktop_files_test PRIVATE ${PROJECT_SOURCE_DIR}/panel_runtime/qt)
+target_link_libraries(desktop_files_test PRIVATE panel_core Qt6::Gui Qt6::Svg GTest::gtest_main)
+target_include_directories(desktop_files_test PRIVATE ${PROJECT_SOURCE_DIR}/panel_runtime)
 target_compile_definitions(desktop_files_test PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                       PANELS_ICON_DIR="${PANELS_ICON_DIR}")
 add_dependencies(desktop_files_test panel_icons)
 gtest_discover_tests(desktop_files_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS packaging)
 
 # The Debian package: made once by cpack from this build tree (the fixture
-# `package_built`), then read with dpkg-deb. Installing it system-wide is
-# left to scripts/check-package.
+# `package_built`), then read with dpkg-deb and judged by lintian. Installing
+# it system-wide is left to scripts/check-package.
 set(PANELS_PACKAGE_TEST_DIR ${CMAKE_BINARY_DIR}/package-test)
 add_test(NAME package_built
   COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
@@ -30,6 +30,7 @@ add_executable(packaging_test packaging_test.cpp)
 string(REPLACE ";" "," panels_installed "${PANELS_INSTALLED}")
 target_link_libraries(packaging_test PRIVATE GTest::gtest_main)
 target_compile_definitions(packaging_test PRIVATE PANELS_PACKAGE_DIR="${PANELS_PACKAGE_TEST_DIR}"
-                                                  PANELS_INSTALLED="${panels_installed}")
+                                                  PANELS_INSTALLED="${panels_installed}"
+                                                  PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(packaging_test DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED deb_package LABELS packaging)

@@ -1,10 +1,12 @@
 // The menu entries and the icon theme's renderings of the program icon.
-#include "parser.h"
-#include "panel_icon.xpm"
+#include "core/parser.h"
+#include "qt/panel_icon.xpm"
 
 #include <QImage>
-#include <QRegularExpression>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -63,65 +66,107 @@ TEST(Icon, SmallRenderingIsTheDrawingPixelForPixel)
             ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << "pixel " << x << "," << y;
 }
 
-TEST(Icon, LargeRenderingIsTheDrawingInEightPixelBlocks)
+// The sizes above the pixel drawing's, each drawn at its own size from the
+// scalable drawing.
+class LargerIcon : public ::testing::TestWithParam<int> {
+protected:
+    QImage rendering() const
+    {
+        const int n = GetParam();
+        const std::string name = std::to_string(n) + "x" + std::to_string(n);
+        return QImage(QString::fromStdString((iconDir / name / "apps/operator-panels.png").string()))
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+};
+
+TEST_P(LargerIcon, IsTheScalableDrawingRenderedAtItsSize)
 {
-    const QImage png(QString::fromStdString((iconDir / "256x256/apps/operator-panels.png").string()));
-    ASSERT_FALSE(png.isNull());
-    ASSERT_EQ(png.size(), QSize(256, 256));
-    const QImage expected = drawing();
-    const QImage actual = png.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            ASSERT_EQ(actual.pixel(x, y), expected.pixel(x / 8, y / 8)) << "pixel " << x << "," << y;
+    const int n = GetParam();
+    const QImage actual = rendering();
+    ASSERT_EQ(actual.size(), QSize(n, n));
+    QSvgRenderer scalable(QString::fromStdString((sourceDir / "desktop/operator-panels.svg").string()));
+    ASSERT_TRUE(scalable.isValid());
+    EXPECT_EQ(scalable.viewBoxF(), QRectF(0, 0, 256, 256));
+    QImage expected(n, n, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scalable.render(&painter, QRectF(0, 0, n, n));
+    painter.end();
+    expected = expected.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << "pixel " << x << "," << y;
 }
 
-// The scalable rendering is read back by its own grammar: a header, one
-// rectangle per line, a footer. Painting the rectangles gives the drawing.
-TEST(Icon, ScalableRenderingPaintsTheDrawing)
+// Not the pixel drawing enlarged: the edges that are not straight (the
+// bulb) are smooth, so colours between the drawing's own appear.
+TEST_P(LargerIcon, IsDrawnAtItsSizeNotEnlarged)
 {
-    const QString svg = QString::fromStdString(readFile(iconDir / "scalable/apps/operator-panels.svg"));
-    ASSERT_FALSE(svg.isEmpty());
-    const QStringList lines = svg.split('\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_EQ(lines[1], QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
-                                       "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">"));
-    EXPECT_EQ(lines.last(), QStringLiteral("</svg>"));
-    const QRegularExpression rect(
-        QStringLiteral("^<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"1\" fill=\"(#[0-9a-f]{6})\"/>$"));
-    QImage painted(32, 32, QImage::Format_ARGB32);
-    painted.fill(Qt::transparent);
-    for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
-        const auto m = rect.match(lines[i]);
-        ASSERT_TRUE(m.hasMatch()) << "line " << i + 1 << ": " << lines[i].toStdString();
-        const int x = m.captured(1).toInt(), y = m.captured(2).toInt(), w = m.captured(3).toInt();
-        ASSERT_TRUE(x >= 0 && w > 0 && x + w <= 32 && y < 32) << lines[i].toStdString();
-        for (int px = x; px < x + w; ++px) {
-            ASSERT_EQ(qAlpha(painted.pixel(px, y)), 0) << "pixel " << px << "," << y << " painted twice";
-            painted.setPixel(px, y, QColor(m.captured(4)).rgba());
-        }
-    }
+    const int n = GetParam();
+    const QImage actual = rendering();
+    ASSERT_EQ(actual.size(), QSize(n, n));
+    const QImage enlarged = drawing().scaled(n, n, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::set<QRgb> palette;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            palette.insert(drawing().pixel(x, y));
+    int between = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            between += palette.count(actual.pixel(x, y)) == 0;
+    EXPECT_NE(actual, enlarged.convertToFormat(QImage::Format_ARGB32));
+    // The bulb's rim alone is about 2 pi r pixels long, r = 11/64 of the size.
+    EXPECT_GE(between, n) << "pixels in colours between the drawing's";
+}
+
+// The same picture as the pixel drawing: brought down to 32 x 32, nearly
+// every pixel has the drawing's colour there (they may differ along the
+// bulb's outline, round instead of stepped, and along edges that fall
+// between pixels at sizes that are no multiple of 32).
+TEST_P(LargerIcon, ShowsThePixelDrawing)
+{
+    const QImage reduced =
+        rendering().scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
     const QImage expected = drawing();
+    int close = 0;
+    QString far;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const QRgb e = expected.pixel(x, y);
-            ASSERT_EQ(painted.pixel(x, y), qAlpha(e) == 0 ? 0u : e) << "pixel " << x << "," << y;
+            const QRgb a = reduced.pixel(x, y), e = expected.pixel(x, y);
+            const int d = std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) +
+                          std::abs(qBlue(a) - qBlue(e)) + std::abs(qAlpha(a) - qAlpha(e));
+            if (d <= 96)
+                ++close;
+            else
+                far += QStringLiteral(" %1,%2").arg(x).arg(y);
         }
+    EXPECT_GE(close, 32 * 32 * 90 / 100) << "pixels far from the drawing's:" << far.toStdString();
 }
 
-// --- Menu entries ----------------------------------------------------------
+INSTANTIATE_TEST_SUITE_P(Sizes, LargerIcon, ::testing::Values(48, 64, 128, 256),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// --- Menu entries and AppStream metadata ------------------------------------
 
 struct Entry {
     const char* program;
-    const char* name;
-    const char* comment;  // the main window's title
+    const char* name;         // Indonesian, as the panel's own texts
+    const char* genericName;  // English
+    const char* comment;      // English: what the window's title says
+    const char* caption;      // the main window's title, the Indonesian comment
 };
 
 const Entry entries[] = {
-    {"lamp_panel", "Kendali Lampu", "Kendali Lampu melalui Port Paralel"},
-    {"visitor_panel", "Penghitung Pengunjung", "Penghitung Pengunjung Ruangan melalui Port Serial"},
-    {"appliance_panel", "Kendali Peralatan Listrik", "Kendali Peralatan Listrik Sederhana melalui Port Serial"},
-    {"fan_panel", "Kendali Fan Sirkulasi", "Kendali Fan Sirkulasi melalui Port Paralel"},
+    {"lamp_panel", "Kendali Lampu", "Lamp Control Panel", "Lamp control through the parallel port",
+     "Kendali Lampu melalui Port Paralel"},
+    {"visitor_panel", "Penghitung Pengunjung", "Visitor Counter Panel", "Room visitor counter through the serial port",
+     "Penghitung Pengunjung Ruangan melalui Port Serial"},
+    {"appliance_panel", "Kendali Peralatan Listrik", "Appliance Control Panel",
+     "Simple electrical appliance control through the serial port",
+     "Kendali Peralatan Listrik Sederhana melalui Port Serial"},
+    {"fan_panel", "Kendali Fan Sirkulasi", "Fan Control Panel", "Circulation fan control through the parallel port",
+     "Kendali Fan Sirkulasi melalui Port Paralel"},
 };
 
 void PrintTo(const Entry& e, std::ostream* os) { *os << e.program; }
@@ -129,8 +174,12 @@ void PrintTo(const Entry& e, std::ostream* os) { *os << e.program; }
 class DesktopEntry : public ::testing::TestWithParam<Entry> {
 protected:
     fs::path path() const { return sourceDir / "desktop" / (std::string(GetParam().program) + ".desktop"); }
+    fs::path metainfoPath() const
+    {
+        return sourceDir / "desktop" / ("org.example.operator_panels." + std::string(GetParam().program) + ".metainfo.xml");
+    }
 
-    // The keys of the [Desktop Entry] group.
+    // The keys of the [Desktop Entry] group, localised ones as "Key[lang]".
     std::map<std::string, std::string> keys() const
     {
         std::map<std::string, std::string> out;
@@ -163,24 +212,41 @@ TEST_P(DesktopEntry, PassesTheValidator)
 TEST_P(DesktopEntry, StartsTheProgramAndMatchesItsWindows)
 {
     const Entry& e = GetParam();
-    const auto k = keys();
+    auto k = keys();
+    // Search words, checked for their form: lists ending in ";", in English
+    // and in Indonesian, no word twice.
+    for (const char* list : {"Keywords", "Keywords[id]"}) {
+        const std::string words = k[list];
+        EXPECT_TRUE(!words.empty() && words.back() == ';') << list << "=" << words;
+        std::set<std::string> seen;
+        std::istringstream in(words);
+        for (std::string word; std::getline(in, word, ';');)
+            EXPECT_TRUE(!word.empty() && seen.insert(word).second) << list << ": \"" << word << "\" in " << words;
+        k.erase(list);
+    }
+    EXPECT_FALSE(k["GenericName[id]"].empty());
+    k.erase("GenericName[id]");
     const std::map<std::string, std::string> expected = {
         {"Type", "Application"},
         {"Name", e.name},
+        {"GenericName", e.genericName},
         {"Comment", e.comment},
+        {"Comment[id]", e.caption},
         {"TryExec", e.program},
         {"Exec", e.program},
         {"Icon", "operator-panels"},
         {"Terminal", "false"},
         {"Categories", "Utility;"},
-        // The programs' windows carry the program's file name as their class.
+        // The programs' windows carry the program's file name as their class
+        // (X11) and app id (Wayland).
         {"StartupWMClass", e.program},
     };
     EXPECT_EQ(k, expected);
 }
 
-// The comment is the main window's title as the description gives it.
-TEST_P(DesktopEntry, CommentIsTheWindowTitle)
+// The Indonesian comment is the main window's title as the description
+// gives it.
+TEST_P(DesktopEntry, IndonesianCommentIsTheWindowTitle)
 {
     const Entry& e = GetParam();
     const fs::path form = sourceDir / e.program / (std::string(e.program) + ".form");
@@ -201,7 +267,65 @@ TEST_P(DesktopEntry, CommentIsTheWindowTitle)
             caption = &a;
     ASSERT_NE(caption, nullptr);
     ASSERT_TRUE(std::holds_alternative<std::string>(caption->value));
-    EXPECT_EQ(std::get<std::string>(caption->value), e.comment);
+    EXPECT_EQ(std::get<std::string>(caption->value), e.caption);
+    EXPECT_EQ(keys()["Comment[id]"], e.caption);
+}
+
+TEST_P(DesktopEntry, MetadataPassesTheValidator)
+{
+    ASSERT_TRUE(fs::exists(metainfoPath())) << metainfoPath();
+    const auto [code, output] = run("appstreamcli validate --no-net --pedantic --no-color '" + metainfoPath().string() + "'");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("Validation was successful"), std::string::npos) << output;
+    // Not even a pedantic note.
+    EXPECT_EQ(output.find("P: "), std::string::npos) << output;
+}
+
+// A software centre shows the metadata for the menu entry it names: the
+// same program, name and summary (English, and Indonesian as the window's
+// title), and an English description.
+TEST_P(DesktopEntry, MetadataDescribesTheEntry)
+{
+    const Entry& e = GetParam();
+    QXmlStreamReader xml(QByteArray::fromStdString(readFile(metainfoPath())));
+    std::map<std::string, std::string> found;
+    std::string description;
+    bool inDescription = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("description"))
+            inDescription = false;
+        if (!xml.isStartElement())
+            continue;
+        const std::string element = xml.name().toString().toStdString();
+        const std::string lang = xml.attributes().value(QStringLiteral("xml:lang")).toString().toStdString();
+        const std::string type = xml.attributes().value(QStringLiteral("type")).toString().toStdString();
+        if (element == "component")
+            found["component type"] = type;
+        else if (element == "description")
+            inDescription = true;
+        else if (inDescription && element == "p")
+            description += xml.readElementText().toStdString() + "\n";
+        else if (element == "launchable")
+            found["launchable " + type] = xml.readElementText().toStdString();
+        else if (element == "id" || element == "name" || element == "summary" || element == "binary" ||
+                 element == "project_license")
+            found[element + (lang.empty() ? "" : "[" + lang + "]")] = xml.readElementText().toStdString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const std::map<std::string, std::string> expected = {
+        {"component type", "desktop-application"},
+        {"id", "org.example.operator_panels." + std::string(e.program)},
+        {"launchable desktop-id", std::string(e.program) + ".desktop"},
+        {"binary", e.program},
+        {"name", e.name},
+        {"summary", e.comment},
+        {"summary[id]", e.caption},
+        {"project_license", "MIT"},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_NE(description.find("The operator panel of a small project"), std::string::npos) << description;
+    EXPECT_NE(description.find("Indonesian"), std::string::npos) << description;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, DesktopEntry, ::testing::ValuesIn(entries),
