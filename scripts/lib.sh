@@ -208,8 +208,11 @@ x_start() {
     mkdir -m 0700 "$X_TMP/runtime"
     export XDG_RUNTIME_DIR=$X_TMP/runtime
   fi
-  # The programs are to use the X server, not Qt's offscreen platform.
-  unset QT_QPA_PLATFORM
+  # The programs are to use the X server: not Qt's offscreen platform, nor
+  # the compositor of a Wayland session this runs in (with Qt's Wayland
+  # plugin installed, Qt tries a compositor first whenever the session names
+  # one).
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
 }
 
 x_stop() {

@@ -708,10 +708,11 @@ check_no_x_server() {
       continue
     fi
     any=1
-    # No display named at all, and one named where no server listens.
+    # No display named at all, and one named where no server listens (and
+    # no Wayland session, whose compositor Qt would try first).
     for display in '' ':65432'; do
       code=0
-      env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$display" \
+      env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY="$display" \
         timeout 20 "$BIN/$name" </dev/null >"$WORK/out" 2>"$WORK/err" || code=$?
       shown="DISPLAY=${display:-(empty)}"
       if ((code == 217)); then
