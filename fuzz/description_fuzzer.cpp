@@ -8,10 +8,10 @@
 // so that `file "bulb.jpg"` in a byte block brings a real JPEG in.
 #include "fuzz_support.h"
 
-#include "loader.h"
-#include "navigation.h"
-#include "parser.h"
-#include "shape.h"
+#include "core/loader.h"
+#include "core/navigation.h"
+#include "core/parser.h"
+#include "core/kinds/shape.h"
 
 #include <optional>
 
@@ -58,7 +58,7 @@ void walk(const Form& form)
 
 void buildOn(const Node& root, int pixelsPerInch)
 {
-    fuzz::Metrics metrics;
+    testing::FakeMetrics metrics;
     try {
         const auto form = buildForm(root, Screen{&metrics, pixelsPerInch});
         walk(*form);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         root = parseDescription(text, "fuzz.form", resolve);
     } catch (const Failure& f) {
-        if (f.kind() != "EReadError" || f.message() != text::invalidStream)
+        if (f.type() != FailureKind::ReadError || f.message() != text::invalidStream)
             fuzz::unexpected("failure while parsing", f.kind() + ": " + f.message());
         return 0;
     }

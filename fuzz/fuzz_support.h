@@ -1,20 +1,18 @@
-// What both fuzz targets share: the size of input they take, a text
-// measurement without a display, and the check that a failure is one the
-// runtime reports on purpose.
+// What both fuzz targets share: the size of input they take, and the check
+// that a failure is one the runtime reports on purpose. Text is measured by
+// the tests' stand-in for the screen (tests/fake_metrics.h).
 #pragma once
 
-#include "failure.h"
-#include "font.h"
+#include "../tests/fake_metrics.h"
 
-#include <algorithm>
+#include "core/failure.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <string>
-#include <string_view>
 
 namespace panel::fuzz {
 
@@ -23,45 +21,20 @@ namespace panel::fuzz {
 // parser and the decoder can meet (deep nesting, long names, long blocks).
 inline constexpr std::size_t maxInput = std::size_t{1} << 20;
 
-// Measures text the way the platform layer does, without a display: the em
-// height is capped as the platform caps the pixel size of a font (4096), and
-// a width that no int can hold is given as the largest one.
-class Metrics : public TextMetrics {
-public:
-    static std::int64_t em(const Font& f)
-    {
-        const std::int64_t h = f.height;
-        return std::min<std::int64_t>(h < 0 ? -h : (h == 0 ? 11 : h), 4096);
-    }
-    int lineHeight(const Font& f) override { return static_cast<int>((8 * em(f) + 3) / 7); }
-    int textWidth(const Font& f, std::string_view line) override
-    {
-        const std::int64_t w = static_cast<std::int64_t>(line.size()) * ((em(f) + 1) / 2);
-        return static_cast<int>(std::min<std::int64_t>(w, std::numeric_limits<int>::max()));
-    }
-    int averageCharWidth(const Font& f) override { return static_cast<int>((em(f) + 1) / 2); }
-};
-
-// A failure is expected when it is one of the runtime's own kinds with one
-// of its own messages; anything else is a fault of the runtime.
-inline bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
+// A failure is expected when it is of a kind the runtime raises on purpose
+// for a bad description or picture; any other is a fault of the runtime.
 inline bool expectedFailure(const Failure& f)
 {
-    const std::string m = f.message();
-    const std::string& k = f.kind();
-    if (k == "EReadError")
-        return m == text::invalidStream || startsWith(m, "Error reading ");
-    if (k == "EClassNotFound")
-        return startsWith(m, "Class ") && m.size() > 16 && m.substr(m.size() - 10) == " not found";
-    if (k == "EComponentError")
-        return (startsWith(m, "''") && m.find("'' is not a valid component name") != std::string::npos) ||
-               startsWith(m, "A component named ");
-    if (k == "EJPEG")
-        return startsWith(m, "JPEG error #");
-    if (k == "EOutOfMemory")
-        return m == text::outOfMemory;
-    return false;
+    switch (f.type()) {
+    case FailureKind::ReadError:
+    case FailureKind::ClassNotFound:
+    case FailureKind::ComponentError:
+    case FailureKind::Jpeg:
+    case FailureKind::OutOfMemory:
+        return true;
+    default:
+        return false;
+    }
 }
 
 [[noreturn]] inline void unexpected(const char* what, const std::string& detail)

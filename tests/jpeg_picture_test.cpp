@@ -1,12 +1,12 @@
 // The JPEG picture kind: header at load, one decoding at first use, the two
 // pixel formats, and what damaged picture data comes to.
 #include "bulb_image.h"
-#include "failure.h"
-#include "font.h"
-#include "jpeg_picture.h"
-#include "loader.h"
-#include "parser.h"
-#include "picture.h"
+#include "core/failure.h"
+#include "core/font.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
+#include "core/parser.h"
+#include "core/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,10 @@
 
 namespace panel {
 namespace {
+
+// The depth of any display above 8 bits per pixel.
+constexpr int fullColour = 24;
+
 
 // Marker codes of the datastream.
 namespace marker {
@@ -168,9 +172,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(asset().empty()) << "lamp_panel/bulb.jpg is missing";
-        setDisplayDepth(24);
     }
-    void TearDown() override { setDisplayDepth(24); }
 
     static std::unique_ptr<Picture> load(const Bytes& jpeg) { return readPicture(pictureBlock(jpeg)); }
 
@@ -179,7 +181,7 @@ protected:
     static Bitmap intact()
     {
         auto p = load(asset());
-        return p->bitmap();
+        return p->bitmap(fullColour);
     }
 };
 
@@ -205,13 +207,13 @@ TEST_F(JpegPictureTest, EachPictureOwnsItsCopyOfTheData)
     auto p = readPicture(block);
     std::fill(block.begin(), block.end(), 0);
     EXPECT_EQ(asJpeg(p).jpegData(), asset());
-    EXPECT_EQ(p->bitmap().width, 50);
+    EXPECT_EQ(p->bitmap(fullColour).width, 50);
 }
 
 TEST_F(JpegPictureTest, TheAssetIsAnUnlitBulbInNeutralGreys)
 {
     auto p = load(asset());
-    const Bitmap& b = p->bitmap();
+    const Bitmap& b = p->bitmap(fullColour);
     ASSERT_EQ(b.width, 50);
     ASSERT_EQ(b.height, 80);
     ASSERT_EQ(b.bitsPerPixel, 24);
@@ -249,15 +251,14 @@ TEST_F(JpegPictureTest, DecodesOnceAtFirstUse)
 {
     auto p = load(asset());
     JpegPicture& jpeg = asJpeg(p);
-    const Bitmap& first = p->bitmap();
+    const Bitmap& first = p->bitmap(fullColour);
     const std::uint8_t* pixels = first.pixels.data();
     EXPECT_EQ(jpeg.decodeCount(), 1);
     EXPECT_EQ(jpeg.decodeWarnings(), 0);
     EXPECT_EQ(jpeg.decodeError(), 0);
 
     // Later changes of the display depth do not make it decode again.
-    setDisplayDepth(8);
-    const Bitmap& second = p->bitmap();
+    const Bitmap& second = p->bitmap(8);
     EXPECT_EQ(&second, &first);
     EXPECT_EQ(second.pixels.data(), pixels);
     EXPECT_EQ(second.bitsPerPixel, 24);
@@ -276,8 +277,7 @@ TEST_P(DisplayDepthTest, PicksFullColourOrAQuantisedPalette)
     const DepthCase c = GetParam();
     auto p = load(asset());
     // The depth counts when the picture is decoded, not when it is loaded.
-    setDisplayDepth(c.displayDepth);
-    const Bitmap& b = p->bitmap();
+    const Bitmap& b = p->bitmap(c.displayDepth);
     ASSERT_EQ(b.bitsPerPixel, c.bitsPerPixel);
     ASSERT_EQ(b.width, 50);
     ASSERT_EQ(b.height, 80);
@@ -370,7 +370,7 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-const char* const ejpeg = jpegFailureKind;
+const char* const ejpeg = failureKindName(FailureKind::Jpeg);
 
 std::vector<DamageCase> damageCases()
 {
@@ -439,14 +439,14 @@ TEST_P(DamagedPictureTest, GivesItsOutcome)
 
     const Bitmap* b = nullptr;
     try {
-        b = &p->bitmap();
+        b = &p->bitmap(fullColour);
         EXPECT_EQ(c.outcome, Outcome::Decodes) << "decoding did not fail";
     } catch (const Failure& f) {
         ASSERT_EQ(c.outcome, Outcome::DecodeFails) << "decoding failed: " << f.what();
         EXPECT_EQ(f.kind(), c.kind);
         EXPECT_EQ(f.message(), c.message);
         // Reported once: later uses give what had been decoded.
-        EXPECT_NO_THROW(b = &p->bitmap());
+        EXPECT_NO_THROW(b = &p->bitmap(fullColour));
     }
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->width, c.width);
@@ -456,7 +456,7 @@ TEST_P(DamagedPictureTest, GivesItsOutcome)
     EXPECT_EQ(p->height(), c.height);
     EXPECT_EQ(jpeg.decodeCount(), c.width > 0 ? 1 : 0);
     EXPECT_EQ(jpeg.decodeWarnings() > 0, c.warnings) << jpeg.decodeWarnings() << " warnings";
-    EXPECT_EQ(&p->bitmap(), b);
+    EXPECT_EQ(&p->bitmap(fullColour), b);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedPictureTest, ::testing::ValuesIn(damageCases()),
@@ -475,8 +475,8 @@ TEST_F(JpegPictureTest, AFaultAfterTheRowsKeepsTheRowsBeforeTheDamage)
     // pixel rows. The rest of the scan is lost, and the fault itself is only
     // met when decoding finishes.
     auto p = load(withRestartReplaced(asset(), 3, marker::sos));
-    EXPECT_THROW(p->bitmap(), Failure);
-    const Bitmap& b = p->bitmap();
+    EXPECT_THROW(p->bitmap(fullColour), Failure);
+    const Bitmap& b = p->bitmap(fullColour);
     const Bitmap good = intact();
     const std::size_t row = 50 * 3;
     EXPECT_TRUE(std::equal(b.pixels.begin(), b.pixels.begin() + 24 * row, good.pixels.begin()));
@@ -487,17 +487,16 @@ TEST_F(JpegPictureTest, AFaultAfterTheRowsKeepsTheRowsBeforeTheDamage)
 TEST_F(JpegPictureTest, AFaultAtTheEndKeepsTheWholePicture)
 {
     auto p = load(withSecondScan(asset()));
-    EXPECT_THROW(p->bitmap(), Failure);
-    EXPECT_EQ(p->bitmap().pixels, intact().pixels);
+    EXPECT_THROW(p->bitmap(fullColour), Failure);
+    EXPECT_EQ(p->bitmap(fullColour).pixels, intact().pixels);
 }
 
 TEST_F(JpegPictureTest, AFaultBeforeTheFirstRowLeavesABlankPicture)
 {
     for (int depth : {24, 8}) {
-        setDisplayDepth(depth);
         auto p = load(withoutSegments(asset(), marker::dqt));
-        EXPECT_THROW(p->bitmap(), Failure);
-        const Bitmap& b = p->bitmap();
+        EXPECT_THROW(p->bitmap(depth), Failure);
+        const Bitmap& b = p->bitmap(depth);
         EXPECT_EQ(b.bitsPerPixel, depth);
         EXPECT_EQ(b.width, 50);
         EXPECT_EQ(b.height, 80);
@@ -510,7 +509,7 @@ TEST_F(JpegPictureTest, AFaultBeforeTheFirstRowLeavesABlankPicture)
 TEST_F(JpegPictureTest, ACutBodyShowsTheTopAndFlatGreyBelow)
 {
     auto p = load(prefix(asset(), asset().size() / 2));
-    const Bitmap& b = p->bitmap();
+    const Bitmap& b = p->bitmap(fullColour);
     const Bitmap good = intact();
     const std::size_t row = 50 * 3;
     EXPECT_TRUE(std::equal(b.pixels.begin(), b.pixels.begin() + 8 * row, good.pixels.begin()));

@@ -3,15 +3,15 @@
 // screen, the kinds' own sizing and the end of loading.
 #include "fake_metrics.h"
 
-#include "button.h"
-#include "edit.h"
-#include "failure.h"
-#include "group_box.h"
-#include "label.h"
-#include "loader.h"
-#include "navigation.h"
-#include "parser.h"
-#include "shape.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "core/failure.h"
+#include "core/kinds/group_box.h"
+#include "core/kinds/label.h"
+#include "core/loader.h"
+#include "core/navigation.h"
+#include "core/parser.h"
+#include "core/kinds/shape.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ Failure buildFailure(const std::string& text, int ppi = 96)
         return f;
     }
     ADD_FAILURE() << "no failure for:\n" << text;
-    return Failure("", "");
+    return Failure(FailureKind::Exception, "");
 }
 
 template <class T = Control>
@@ -326,7 +326,7 @@ TEST(Loading, ComponentsAreCreatedInDescriptionOrderAndOwnedByTheWindow)
 TEST(Names, AgreeWithAPlainMapThroughRenamingAndEnding)
 {
     FakeMetrics metrics;
-    Form form(nullptr, screenOf(metrics));
+    Form form(screenOf(metrics));
     form.initialize(*findKind("TForm1"));
     std::mt19937 rng(1712);
     std::vector<std::string> pool;
@@ -653,7 +653,7 @@ std::vector<WinControl*> naiveTabOrder(std::vector<WinControl*> list)
 TEST(TabOrderRule, AgreesWithThePlainRuleOnRandomLists)
 {
     FakeMetrics metrics;
-    Form form(nullptr, screenOf(metrics));
+    Form form(screenOf(metrics));
     form.initialize(*findKind("TForm1"));
     std::mt19937 rng(1217);
     for (int round = 0; round < 3000; ++round) {
@@ -834,7 +834,7 @@ TEST(EditHeightRule, ANewEditBoxTakesItsHeightFromItsFont)
 {
     FakeMetrics metrics;
     metrics.lineHeights[-11] = 16;
-    Form form(nullptr, screenOf(metrics));
+    Form form(screenOf(metrics));
     auto edit = findKind("TEdit")->make(&form);
     EXPECT_EQ(static_cast<Edit&>(*edit).height(), 24);
     EXPECT_EQ(static_cast<Edit&>(*edit).width(), 121);
@@ -1003,7 +1003,7 @@ std::unique_ptr<Component> fresh(const KindInfo& kind, Form& owner, Screen scree
 {
     if (kind.family != Family::Form)
         return kind.make(&owner);
-    auto form = std::make_unique<Form>(nullptr, screen);
+    auto form = std::make_unique<Form>(screen);
     form->initialize(kind);
     return form;
 }
@@ -1012,7 +1012,7 @@ TEST(Defaults, EveryKindStartsAtItsRegisteredDefaultsAndRestatingChangesNothing)
 {
     for (int ppi : {96, 120, 144}) {
         FakeMetrics metrics;
-        Form owner(nullptr, screenOf(metrics, ppi));
+        Form owner(screenOf(metrics, ppi));
         owner.initialize(*findKind("TForm1"));
         for (const KindInfo* kind : allKinds()) {
             auto c = fresh(*kind, owner, screenOf(metrics, ppi));
@@ -1047,7 +1047,7 @@ TEST(Defaults, EveryStoredValueReadsBackThroughItsType)
     // What a property shows can be written as a description value and read
     // again to the same typed value.
     FakeMetrics metrics;
-    Form owner(nullptr, screenOf(metrics));
+    Form owner(screenOf(metrics));
     owner.initialize(*findKind("TForm1"));
     for (const KindInfo* kind : allKinds()) {
         auto c = fresh(*kind, owner, screenOf(metrics));
@@ -1077,7 +1077,7 @@ TEST(Defaults, KindsAndTheirFamilies)
         {"TImage", Family::Drawn, false, {0, 0, 105, 105}},       {"TShape", Family::Drawn, false, {0, 0, 65, 65}},
     };
     FakeMetrics metrics;
-    Form owner(nullptr, screenOf(metrics));
+    Form owner(screenOf(metrics));
     owner.initialize(*findKind("TForm1"));
     for (const auto& k : table) {
         const KindInfo* kind = findKind(k.name);

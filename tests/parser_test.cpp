@@ -1,7 +1,7 @@
 // The text form of a form description: values, nesting, places, and the one
 // failure every malformed text must give, at the place of the fault.
-#include "failure.h"
-#include "parser.h"
+#include "core/failure.h"
+#include "core/parser.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ Failure parseFailure(std::string_view text, const AssetResolver& assets = {})
         return f;
     }
     ADD_FAILURE() << "no failure for:\n" << text;
-    return Failure("", "");
+    return Failure(FailureKind::Exception, "");
 }
 
 void expectPlace(const SourcePlace& place, int line, int column)

@@ -12,17 +12,17 @@
 // (see outcomeOf*). A new finding goes in as its input and its outcome.
 #include "fuzz_support.h"
 
-#include "jpeg_picture.h"
-#include "loader.h"
-#include "navigation.h"
-#include "parser.h"
-#include "picture.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
+#include "core/messages.h"
+#include "core/navigation.h"
+#include "core/parser.h"
+#include "core/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,24 +37,11 @@ namespace fs = std::filesystem;
 
 const fs::path regressionDir = fs::path(PANELS_SOURCE_DIR) / "tests" / "regression";
 
+// One line of plain text per outcome, whatever the message holds; every
+// input has the same file name, so the place is its line and column.
 std::string failureText(const Failure& f)
 {
-    std::string s = f.kind() + ": " + f.message();
-    if (f.place().line > 0)
-        s += " @" + std::to_string(f.place().line) + ":" + std::to_string(f.place().column);
-    // One line of plain text per outcome, whatever the message holds.
-    std::string out;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return locatedFailureText(f.kind(), f.message(), {{}, f.place().line, f.place().column}, " @");
 }
 
 std::optional<Bytes> bulbAsset(const std::string& name)
@@ -78,7 +65,7 @@ std::string outcomeOfDescription(const std::string& text)
     }
     std::string out;
     for (int ppi : {96, 120}) {
-        fuzz::Metrics metrics;
+        testing::FakeMetrics metrics;
         out += std::to_string(ppi) + ": ";
         try {
             const auto form = buildForm(*root, Screen{&metrics, ppi});
@@ -108,7 +95,6 @@ std::string outcomeOfPicture(const std::string& data)
     const Bytes block(data.begin(), data.end());
     std::string out;
     for (int depth : {24, 8}) {
-        setDisplayDepth(depth);
         std::unique_ptr<Picture> picture;
         std::string load;
         try {
@@ -124,7 +110,7 @@ std::string outcomeOfPicture(const std::string& data)
             continue;
         out += std::to_string(depth) + ": ";
         try {
-            const Bitmap& b = picture->bitmap();
+            const Bitmap& b = picture->bitmap(depth);
             out += "decoded " + std::to_string(b.width) + "x" + std::to_string(b.height) + " at " +
                    std::to_string(b.bitsPerPixel);
             if (b.bitsPerPixel == 8)
@@ -134,7 +120,6 @@ std::string outcomeOfPicture(const std::string& data)
         }
         out += "\n";
     }
-    setDisplayDepth(24);
     return out;
 }
 

@@ -2,10 +2,10 @@
 // display, and the panels' descriptions read from the source tree.
 #pragma once
 
-#include "failure.h"
-#include "form.h"
-#include "loader.h"
-#include "parser.h"
+#include "core/failure.h"
+#include "core/form.h"
+#include "core/loader.h"
+#include "core/parser.h"
 
 #include <fstream>
 #include <sstream>
@@ -44,7 +44,7 @@ inline Node readPanel(const std::string& panel)
     const std::string file = panelFile(panel);
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw Failure("EFOpenError", "cannot read " + file);
+        throw Failure(FailureKind::FOpenError, "cannot read " + file);
     std::ostringstream text;
     text << in.rdbuf();
     return parseDescription(text.str(), file);

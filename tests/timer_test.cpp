@@ -1,8 +1,8 @@
 // The timer kind: when it holds a system timer, how it gives it back, and
 // that the visitor panel's idle timer never asks for one.
-#include "kinds.h"
+#include "core/kinds/kinds.h"
 #include "serial_panels_support.h"
-#include "timer.h"
+#include "core/kinds/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ TEST_F(TimerTest, TickRunsTheHandlerAndLetsItsFailurePass)
     t->tick();
     EXPECT_EQ(replaced, 1);
 
-    t->setOnTimer([](TTimer&) { throw Failure("EConvertError", "bad count"); });
+    t->setOnTimer([](TTimer&) { throw Failure(FailureKind::ConvertError, "bad count"); });
     EXPECT_THROW(t->tick(), Failure) << "the service reports it";
     EXPECT_TRUE(t->armed());
 }

@@ -11,16 +11,17 @@
 //
 // The tool is no panel: it reads options, runs on Qt's offscreen platform and
 // uses a plain QApplication instead of the panels' start-up.
-#include "failure.h"
-#include "form.h"
-#include "form_window.h"
-#include "image.h"
-#include "jpeg_picture.h"
-#include "loader.h"
-#include "messages.h"
-#include "navigation.h"
-#include "parser.h"
-#include "qt_metrics.h"
+#include "core/failure.h"
+#include "core/form.h"
+#include "qt/form_window.h"
+#include "core/kinds/image.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
+#include "core/messages.h"
+#include "core/navigation.h"
+#include "core/parser.h"
+#include "qt/platform.h"
+#include "qt/qt_metrics.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -32,7 +33,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +50,8 @@ namespace {
 
 constexpr int exitFailure = 1;
 
-// Our own reason for a file that is neither a file nor a folder (a pipe, a
-// device): reading it could wait for ever or never end.
+// In place of an errno: a file that is neither a file nor a folder (a pipe,
+// a device), as reading it could wait for ever or never end.
 constexpr int notRegularFile = -1;
 constexpr int exitUsage = 2;
 
@@ -83,15 +83,10 @@ struct Options {
     std::string description;
 };
 
-// A failure of the tool's own, in the same shape as the runtime's.
-[[noreturn]] void failWithFile(const char* kind, const char* tmpl, const std::string& path, int error)
+// Why a file could not be read, from the errno that kept it from us.
+std::string_view reasonOf(int error)
 {
-    std::string message = format(tmpl, {path});
-    if (error) {
-        message += ". ";
-        message += error == notRegularFile ? "Not a regular file" : std::strerror(error);
-    }
-    throw Failure(kind, message);
+    return error == notRegularFile ? text::notRegularFile : std::strerror(error);
 }
 
 // The whole content of a regular file, or the errno that kept it from us.
@@ -155,31 +150,6 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// The error text on one line: a control character that a description smuggled
-// into a message (a name written as a string may hold a line break) is shown
-// as an escape, so that the report stays two lines.
-std::string oneLine(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\x%02X", u);
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
-}
-
 // The message as the start-up error box shows it: the box's text with its
 // first line (kind, module, address) and the closing line break taken off,
 // so the final "." follows the very rule of the box.
@@ -190,12 +160,10 @@ std::string boxMessage(const Failure& f)
     return text.substr(start, text.size() - 2 - start);
 }
 
+// Two lines at most: the failure, and where in the description it stood.
 int report(const Failure& f)
 {
-    std::string out = oneLine(f.kind()) + ": " + oneLine(boxMessage(f)) + "\n";
-    const SourcePlace& at = f.place();
-    if (!at.file.empty() && at.line > 0)
-        out += "at " + oneLine(at.file) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + "\n";
+    const std::string out = locatedFailureText(f.kind(), boxMessage(f), f.place(), "\nat ") + "\n";
     std::fputs(out.c_str(), stderr);
     std::fflush(stderr);
     return exitFailure;
@@ -411,7 +379,7 @@ void decodePictures(const Form& form)
         if (!image || !image->picture())
             continue;
         try {
-            image->picture()->bitmap();
+            image->bitmap();
         } catch (Failure& f) {
             if (f.place().line == 0)
                 f.setPlace(image->place);
@@ -420,30 +388,13 @@ void decodePictures(const Form& form)
     }
 }
 
-// How deep the drawing may nest windowed controls. Qt makes one widget per
-// windowed control, and the cost of making each grows with its depth; a
-// description nested deeper than any window could sensibly be is refused
-// instead of drawn for hours.
-constexpr int maxDrawnNesting = 64;
-
-int windowedNesting(const Form& form)
-{
-    int deepest = 0;
-    for (const auto& c : form.components()) {
-        int depth = 0;
-        for (const Control* p = dynamic_cast<const WinControl*>(c.get()); p && p != &form; p = p->parent())
-            ++depth;
-        deepest = std::max(deepest, depth);
-        if (deepest > maxDrawnNesting)
-            break;
-    }
-    return deepest;
-}
-
 void writePng(Form& form, const std::string& path)
 {
-    if (windowedNesting(form) > maxDrawnNesting)
-        throw Failure("EOutOfResources", "Out of system resources");
+    // Windowed controls nested deeper than a panel's window may hold them
+    // (maxWindowNesting) are refused before any widget is made, instead of
+    // being drawn for hours.
+    if (tooDeepForWindows(form))
+        throw failures::outOfResources();
     decodePictures(form);
     // The platform's window, made as a panel's start-up makes it (hidden,
     // at its stored outer size), drawn without being shown.
@@ -452,10 +403,10 @@ void writePng(Form& form, const std::string& path)
     window.updateScrollBars();
     QWidget* client = window.clientArea();
     if (static_cast<long long>(client->width()) * client->height() > maxPixels)
-        throw Failure("EOutOfResources", "Out of system resources");
+        throw failures::outOfResources();
     const QPixmap pixmap = client->grab();
     if (pixmap.isNull() || !pixmap.save(qs(path), "PNG"))
-        failWithFile("EFCreateError", "Cannot create file \"%s\"", path, 0);
+        throw failures::cannotCreateFile(path);
 }
 
 // Qt's own chatter (fonts, the offscreen platform) would break the promise
@@ -475,20 +426,18 @@ int run(const Options& options, char* programName)
     // The tool needs no display, whatever the caller's environment says, and
     // like the panels it wants no scaling of Qt's own on top of the load's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    preparePlatform();
     // Qt is given no options of the command line: they are the tool's.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     QApplication app(qtArgc, qtArgv);
-    // Drawn as the panels draw, with the same platform settings.
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(classic);
-    setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
+    // Measured and drawn as the panels are, with the same platform set-up.
+    setUpPlatform();
 
     try {
         const ReadResult file = readRegularFile(options.description, false);
         if (file.error)
-            failWithFile("EFOpenError", "Cannot open file \"%s\"", options.description, file.error);
+            throw failures::cannotOpenFile(options.description, reasonOf(file.error));
 
         // An asset is a plain file name in the description's own folder and
         // nothing else: no folders, no hidden files, no link in its place.
@@ -504,13 +453,12 @@ int run(const Options& options, char* programName)
 
         QtTextMetrics metrics;
         const Node root = parseDescription(file.content, options.description, assets);
-        std::unique_ptr<Form> form = buildForm(root, Screen{&metrics, options.dpi});
+        std::unique_ptr<Form> form = buildForm(root, screenFacts(metrics, options.dpi));
 
         // What the platform's window making gives every component, as at a
         // panel's start-up; then start-up shows the window, and the first
         // focus is picked for the window as shown.
-        for (const auto& c : form->components())
-            c->windowMade();
+        windowsMade(*form);
         form->setVisible(true);
         const QByteArray json = describe(*form).toJson(QJsonDocument::Indented);
         if (!options.png.empty())
@@ -520,12 +468,8 @@ int run(const Options& options, char* programName)
         if (std::fflush(stdout) != 0)
             return exitFailure;
         return 0;
-    } catch (const Failure& f) {
-        return report(f);
-    } catch (const std::bad_alloc&) {
-        return report(Failure("EOutOfMemory", text::outOfMemory));
     } catch (const std::exception& e) {
-        return report(Failure("Exception", e.what()));
+        return report(failures::fromException(e));
     }
 }
 

@@ -33,8 +33,6 @@ using Bytes = std::vector<std::uint8_t>;
 // The five kinds of stored value. Strings are 8-bit text (UTF-8 here).
 using Value = std::variant<std::int64_t, Identifier, std::string, SetValue, Bytes>;
 
-const char* valueKindName(const Value& v);
-
 struct Assignment {
     std::string path;
     Value value;

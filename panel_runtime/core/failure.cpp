@@ -1,22 +1,31 @@
-#include "failure.h"
+#include "core/failure.h"
+
+#include <new>
+#include <vector>
 
 namespace panel {
 
-__attribute__((noinline)) Failure::Failure(std::string kind, std::string message, SourcePlace place)
-    : std::runtime_error(message), kind_(std::move(kind)), message_(std::move(message)), place_(std::move(place)),
+namespace {
+constexpr const char* kindNames[] = {PANEL_FAILURE_KINDS(PANEL_ENUM_NAME)};
+}  // namespace
+
+const char* failureKindName(FailureKind kind) { return kindNames[static_cast<int>(kind)]; }
+
+__attribute__((noinline)) Failure::Failure(FailureKind kind, std::string message, SourcePlace place)
+    : std::runtime_error(message), kind_(kind), message_(std::move(message)), place_(std::move(place)),
       address_(__builtin_extract_return_addr(__builtin_return_address(0)))
 {
 }
 
-const char* valueKindName(const Value& v)
+const std::string& Failure::kind() const
 {
-    switch (v.index()) {
-    case 0: return "integer";
-    case 1: return "identifier";
-    case 2: return "string";
-    case 3: return "set";
-    default: return "byte block";
-    }
+    static const auto names = [] {
+        std::vector<std::string> v;
+        for (const char* name : kindNames)
+            v.emplace_back(name);
+        return v;
+    }();
+    return names[static_cast<std::size_t>(kind_)];
 }
 
 std::string format(const char* tmpl, std::initializer_list<std::string> args)
@@ -32,6 +41,15 @@ std::string format(const char* tmpl, std::initializer_list<std::string> args)
         }
     }
     return out;
+}
+
+Failure failures::fromException(const std::exception& e)
+{
+    if (const auto* f = dynamic_cast<const Failure*>(&e))
+        return *f;
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return outOfMemory();
+    return Failure(FailureKind::Exception, e.what());
 }
 
 }  // namespace panel

@@ -1,20 +1,51 @@
 // Failures are exceptions of a named kind with a message text, as the user
-// sees them in the error boxes.
+// sees them in the error boxes. The kinds are an enumeration, their message
+// texts live here, and each failure the runtime raises is made by one
+// function of `failures`, so that a kind always comes with its own text.
 #pragma once
 
-#include "description.h"
+#include "core/description.h"
+#include "core/enumeration.h"
 
+#include <exception>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace panel {
+
+// Every kind of failure, as code names it and as reports name it. The last
+// three are for what a program's own code raises (a handler), and for any
+// other exception that reaches the runtime.
+#define PANEL_FAILURE_KINDS(X)                \
+    X(ReadError, EReadError)                  \
+    X(ClassNotFound, EClassNotFound)          \
+    X(ComponentError, EComponentError)        \
+    X(ResNotFound, EResNotFound)              \
+    X(FOpenError, EFOpenError)                \
+    X(FCreateError, EFCreateError)            \
+    X(OutOfResources, EOutOfResources)        \
+    X(OutOfMemory, EOutOfMemory)              \
+    X(NotSupported, ENotSupported)            \
+    X(Jpeg, EJPEG)                            \
+    X(ConvertError, EConvertError)            \
+    X(InvalidOperation, EInvalidOperation)    \
+    X(Exception)
+
+enum class FailureKind { PANEL_FAILURE_KINDS(PANEL_ENUMERATOR) };
+
+// "EReadError" for FailureKind::ReadError.
+const char* failureKindName(FailureKind kind);
 
 class Failure : public std::runtime_error {
 public:
     // Records where in the code it was raised, for the start-up error box.
-    Failure(std::string kind, std::string message, SourcePlace place = {});
+    Failure(FailureKind kind, std::string message, SourcePlace place = {});
 
-    const std::string& kind() const { return kind_; }
+    FailureKind type() const { return kind_; }
+    // The kind's name, as reports show it.
+    const std::string& kind() const;
     // The whole message: a name written as a string may hold any byte, a NUL
     // among them, which would cut what() short.
     const std::string& message() const { return message_; }
@@ -25,7 +56,7 @@ public:
     const void* address() const { return address_; }
 
 private:
-    std::string kind_;
+    FailureKind kind_;
     std::string message_;
     SourcePlace place_;
     const void* address_ = nullptr;
@@ -47,9 +78,101 @@ inline constexpr const char* jpegError = "JPEG error #%d";
 inline constexpr const char* noTimers = "Not enough timers available";
 inline constexpr const char* outOfMemory = "Out of memory";
 inline constexpr const char* outOfResources = "Out of system resources";
+inline constexpr const char* cannotOpenFile = "Cannot open file \"%s\"";
+inline constexpr const char* cannotCreateFile = "Cannot create file \"%s\"";
+// A file that is neither a file nor a folder (a pipe, a device).
+inline constexpr const char* notRegularFile = "Not a regular file";
+// Shown if a description ever stores Connected True: this build holds the
+// settings of a serial port but has no way to claim a device.
+inline constexpr const char* portOpenUnsupported = "Opening a serial port is not supported in this build";
 }  // namespace text
 
 // Fills each %s / %d of a message template in turn.
 std::string format(const char* tmpl, std::initializer_list<std::string> args);
+
+// The failures the runtime raises, one function each. They are inlined into
+// the code that raises them, so that the address a failure records is the
+// place of the raise.
+namespace failures {
+
+#define PANEL_RAISE_ [[gnu::always_inline]] inline Failure
+
+// The text of a description, or a block inside it, is not well formed.
+PANEL_RAISE_ invalidStream(SourcePlace place = {})
+{
+    return Failure(FailureKind::ReadError, text::invalidStream, std::move(place));
+}
+
+// A value could not be given to `component`'s property `path`; `reason` is
+// one of the property texts (text::noProperty, ...) or the message of the
+// kind's own failure.
+PANEL_RAISE_ errorReading(const std::string& component, const std::string& path, const std::string& reason,
+                          SourcePlace place)
+{
+    return Failure(FailureKind::ReadError, format(text::errorReading, {component, ".", path, reason}),
+                   std::move(place));
+}
+
+PANEL_RAISE_ classNotFound(const std::string& kind, SourcePlace place)
+{
+    return Failure(FailureKind::ClassNotFound, format(text::classNotFound, {kind}), std::move(place));
+}
+
+PANEL_RAISE_ invalidName(const std::string& name)
+{
+    return Failure(FailureKind::ComponentError, format(text::invalidName, {name}));
+}
+
+PANEL_RAISE_ duplicateName(const std::string& name)
+{
+    return Failure(FailureKind::ComponentError, format(text::duplicateName, {name}));
+}
+
+// The program holds no description of that name.
+PANEL_RAISE_ resourceNotFound(const std::string& name)
+{
+    return Failure(FailureKind::ResNotFound, format(text::resourceNotFound, {name}));
+}
+
+// A file could not be read, or written; `reason`, when not empty, says why
+// ("No such file or directory").
+PANEL_RAISE_ cannotOpenFile(const std::string& path, std::string_view reason)
+{
+    std::string message = format(text::cannotOpenFile, {path});
+    if (!reason.empty())
+        message.append(". ").append(reason);
+    return Failure(FailureKind::FOpenError, std::move(message));
+}
+
+PANEL_RAISE_ cannotCreateFile(const std::string& path)
+{
+    return Failure(FailureKind::FCreateError, format(text::cannotCreateFile, {path}));
+}
+
+// More windows, or larger ones, than the platform can make.
+PANEL_RAISE_ outOfResources(SourcePlace place = {})
+{
+    return Failure(FailureKind::OutOfResources, text::outOfResources, std::move(place));
+}
+
+PANEL_RAISE_ noTimers() { return Failure(FailureKind::OutOfResources, text::noTimers); }
+
+PANEL_RAISE_ outOfMemory() { return Failure(FailureKind::OutOfMemory, text::outOfMemory); }
+
+// A fault that the JPEG decoder reports by its message number.
+PANEL_RAISE_ jpegError(int code)
+{
+    return Failure(FailureKind::Jpeg, format(text::jpegError, {std::to_string(code)}));
+}
+
+PANEL_RAISE_ portOpenUnsupported() { return Failure(FailureKind::NotSupported, text::portOpenUnsupported); }
+
+#undef PANEL_RAISE_
+
+// What a caught exception stands for: a Failure as it is, running out of
+// memory as EOutOfMemory, any other exception as "Exception" with its text.
+Failure fromException(const std::exception& e);
+
+}  // namespace failures
 
 }  // namespace panel

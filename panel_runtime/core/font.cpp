@@ -1,4 +1,6 @@
-#include "font.h"
+#include "core/font.h"
+
+#include "core/muldiv.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,18 +46,18 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-namespace {
+TabStops::TabStops(TextMetrics& metrics, const Font& font)
+    : width_(8 * std::int64_t{metrics.averageCharWidth(font)})
+{
+}
+
+std::int64_t TabStops::after(std::int64_t x) const { return width_ > 0 ? (x / width_ + 1) * width_ : x; }
+
 // Widths add up in 64 bits and end as the widest an int holds: a caption of
 // a mebibyte in a large font is wider than any screen, not negative.
-int clamped(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-}  // namespace
-
 int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
 {
-    const std::int64_t tab = 8 * std::int64_t{metrics.averageCharWidth(font)};
+    const TabStops tabs(metrics, font);
     std::int64_t x = 0;
     std::size_t start = 0;
     for (;;) {
@@ -63,9 +65,8 @@ int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
         x += metrics.textWidth(font, line.substr(start, t == std::string_view::npos ? t : t - start));
         x = std::min<std::int64_t>(x, std::numeric_limits<int>::max());
         if (t == std::string_view::npos)
-            return clamped(x);
-        if (tab > 0)
-            x = (x / tab + 1) * tab;
+            return clampToInt(x);
+        x = tabs.after(x);
         start = t + 1;
     }
 }
@@ -79,7 +80,7 @@ Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view cap
     Size size;
     for (auto line : lines)
         size.width = std::max(size.width, expandedWidth(metrics, font, line));
-    size.height = clamped(static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font));
+    size.height = clampToInt(static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font));
     return size;
 }
 

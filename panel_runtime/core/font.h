@@ -1,13 +1,20 @@
 #pragma once
 
-#include "colors.h"
+#include "core/colors.h"
+#include "core/enumeration.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace panel {
 
-enum FontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// A font's styles are a set: fsBold is bit 0, fsItalic bit 1, ...
+#define PANEL_FONT_STYLES(X) X(fsBold) X(fsItalic) X(fsUnderline) X(fsStrikeOut)
+namespace ordinals {
+enum : int { PANEL_FONT_STYLES(PANEL_ENUMERATOR) };
+}
+enum FontStyle : int { PANEL_FONT_STYLES(PANEL_FLAG) };
 
 // The five stored values of a font. A negative height is the em height in
 // pixels, a positive one the height of the character cell.
@@ -52,7 +59,20 @@ Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view cap
 // Splits text at "\r\n", "\n" and "\r".
 std::vector<std::string_view> splitLines(std::string_view text);
 
-// Width of one line with its tabs expanded to every eighth average character.
+// The tab stops of a font, for measuring and drawing alike: one at every
+// eighth average character.
+class TabStops {
+public:
+    TabStops(TextMetrics& metrics, const Font& font);
+    // Where text goes on after a tab at x: the next stop (x itself for a
+    // font of no width).
+    std::int64_t after(std::int64_t x) const;
+
+private:
+    std::int64_t width_;
+};
+
+// Width of one line with its tabs expanded.
 int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
 
 }  // namespace panel

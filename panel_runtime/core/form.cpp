@@ -1,28 +1,12 @@
-#include "form.h"
+#include "core/form.h"
 
-#include "failure.h"
-#include "muldiv.h"
+#include "core/ascii.h"
+#include "core/failure.h"
+#include "core/muldiv.h"
 
 namespace panel {
 
-bool isValidIdentifier(std::string_view name)
-{
-    if (name.empty())
-        return false;
-    // ASCII letters, digits and underscores, whatever the process's locale.
-    auto ok = [](char c, bool first) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        return letter || (!first && c >= '0' && c <= '9');
-    };
-    if (!ok(name[0], true))
-        return false;
-    for (std::size_t i = 1; i < name.size(); ++i)
-        if (!ok(name[i], false))
-            return false;
-    return true;
-}
-
-Form::Form(Form*, Screen screen) : WinControl(this), screen_(screen), pixelsPerInch_(screen.pixelsPerInch) {}
+Form::Form(Screen screen) : WinControl(this), screen_(screen), pixelsPerInch_(screen.pixelsPerInch) {}
 
 Form::~Form()
 {
@@ -30,7 +14,7 @@ Form::~Form()
     // date while its children go: taking each child out of a long tab list
     // that stored TabOrder values had reordered would be a search per child.
     for (const auto& c : components_)
-        if (auto* w = dynamic_cast<WinControl*>(c.get()))
+        if (WinControl* w = c->asWinControl())
             w->releaseChildren();
     releaseChildren();
     // Components go in reverse order of creation, so children before parents.
@@ -58,8 +42,8 @@ Component* Form::findComponent(std::string_view name) const
 void Form::nameComponent(Component& c, const std::string& name)
 {
     // A component may stay unnamed; any other name must be an identifier.
-    if (!name.empty() && !isValidIdentifier(name))
-        throw Failure("EComponentError", format(text::invalidName, {name}));
+    if (!name.empty() && !ascii::isIdentifier(name))
+        throw failures::invalidName(name);
     if (name.empty()) {
         if (!c.name_.empty())
             names_.erase(c.name_, &c);
@@ -69,13 +53,13 @@ void Form::nameComponent(Component& c, const std::string& name)
     if (c.name_.empty()) {
         // A new component: the name is taken if it is free, in one look-up.
         if (names_.insert(name, &c) != &c)
-            throw Failure("EComponentError", format(text::duplicateName, {name}));
+            throw failures::duplicateName(name);
         c.name_ = name;
         return;
     }
     const Component* holder = names_.find(name);
     if (holder && holder != &c)
-        throw Failure("EComponentError", format(text::duplicateName, {name}));
+        throw failures::duplicateName(name);
     names_.erase(c.name_, &c);
     c.name_ = name;
     names_.insert(name, &c);
@@ -116,7 +100,8 @@ void Form::loaded()
 {
     if (activeControlName_.empty())
         return;
-    auto* w = dynamic_cast<WinControl*>(findComponent(activeControlName_));
+    Component* named = findComponent(activeControlName_);
+    WinControl* w = named ? named->asWinControl() : nullptr;
     if (!w || w == this || !w->focusable())
         return;
     // The window is still hidden here (it is built hidden and shown by

@@ -2,16 +2,28 @@
 // component, with the values that building and scaling rely on.
 #pragma once
 
-#include "component.h"
-#include "name_table.h"
-
-#include <functional>
+#include "core/component.h"
+#include "core/enumeration.h"
+#include "core/name_table.h"
 
 namespace panel {
 
-enum BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum WindowState { wsNormal, wsMinimized, wsMaximized };
-enum BorderIcon : int { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+#define PANEL_BORDER_STYLES(X) X(bsNone) X(bsSingle) X(bsSizeable) X(bsDialog) X(bsToolWindow) X(bsSizeToolWin)
+enum BorderStyle { PANEL_BORDER_STYLES(PANEL_ENUMERATOR) };
+#define PANEL_WINDOW_STATES(X) X(wsNormal) X(wsMinimized) X(wsMaximized)
+enum WindowState { PANEL_WINDOW_STATES(PANEL_ENUMERATOR) };
+#define PANEL_POSITIONS(X)                                                                 \
+    X(poDesigned) X(poDefault) X(poDefaultPosOnly) X(poDefaultSizeOnly) X(poScreenCenter) \
+    X(poDesktopCenter) X(poMainFormCenter) X(poOwnerFormCenter)
+enum Position { PANEL_POSITIONS(PANEL_ENUMERATOR) };
+#define PANEL_DEFAULT_MONITORS(X) X(dmDesktop) X(dmPrimary) X(dmMainForm) X(dmActiveForm)
+enum DefaultMonitor { PANEL_DEFAULT_MONITORS(PANEL_ENUMERATOR) };
+// The border icons are a set: biSystemMenu is bit 0, biMinimize bit 1, ...
+#define PANEL_BORDER_ICONS(X) X(biSystemMenu) X(biMinimize) X(biMaximize) X(biHelp)
+namespace ordinals {
+enum : int { PANEL_BORDER_ICONS(PANEL_ENUMERATOR) };
+}
+enum BorderIcon : int { PANEL_BORDER_ICONS(PANEL_FLAG) };
 
 struct ScrollBarSettings {
     int increment = 8;
@@ -24,11 +36,12 @@ struct ScrollBarSettings {
 struct Screen {
     TextMetrics* metrics = nullptr;
     int pixelsPerInch = 96;  // vertical logical density
+    int bitsPerPixel = 24;   // the display's depth, which picks how pictures are decoded
 };
 
 class Form : public WinControl {
 public:
-    explicit Form(Form* owner, Screen screen);
+    explicit Form(Screen screen);
     ~Form() override;
 
     const Screen& screen() const { return screen_; }
@@ -59,12 +72,7 @@ public:
     int clientHeight() const { return clientHeight_; }
     void setClientHeight(int v) { clientHeight_ = v; clientHeightStored_ = true; }
     bool clientSizeStored() const { return clientWidthStored_ || clientHeightStored_; }
-    bool clientWidthStored() const { return clientWidthStored_; }
-    bool clientHeightStored() const { return clientHeightStored_; }
     void scaleClientSize(int m, int d);
-    // Whether an assignment changed the root's font while it was read.
-    bool fontAssigned() const { return fontAssigned_; }
-    void noteFontAssigned() { fontAssigned_ = true; }
 
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int v) { borderStyle_ = v; }
@@ -97,9 +105,6 @@ public:
     int modalResult() const { return modalResult_; }
     void setModalResult(int v) { modalResult_ = v; }
 
-    // Notified when the window's own root bounds change, for the platform.
-    std::function<void()> onScrollRangeMayChange;
-
 private:
     friend class Component;
     void forget(Component* c);
@@ -113,12 +118,11 @@ private:
     bool oldCreateOrder_ = true;
     int clientWidth_ = 0, clientHeight_ = 0;
     bool clientWidthStored_ = false, clientHeightStored_ = false;
-    bool fontAssigned_ = false;
     int borderStyle_ = bsSizeable;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     int windowState_ = wsNormal;
-    int position_ = 0;  // poDesigned
-    int defaultMonitor_ = 3;  // dmActiveForm
+    int position_ = poDesigned;
+    int defaultMonitor_ = dmActiveForm;
     bool autoScroll_ = true;
     bool keyPreview_ = false;
     ScrollBarSettings horz_, vert_;
@@ -126,7 +130,5 @@ private:
     WinControl* activeControl_ = nullptr;
     int modalResult_ = 0;
 };
-
-bool isValidIdentifier(std::string_view name);
 
 }  // namespace panel

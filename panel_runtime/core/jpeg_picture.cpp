@@ -8,9 +8,9 @@
 // state lives in a Decoder that the caller owns, and the caller always tears
 // the decompressor down (jpeg_destroy_decompress), whether a step failed or
 // not.
-#include "jpeg_picture.h"
+#include "core/jpeg_picture.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -25,8 +25,6 @@
 namespace panel {
 
 namespace {
-
-int depth = 24;
 
 // The number of colours a quantised picture may use on a palette display,
 // leaving the rest of a 256-entry palette to the system's own colours.
@@ -227,7 +225,7 @@ bool readRows(Decoder& d, std::uint8_t* pixels, std::size_t rowBytes)
 
 [[noreturn]] void throwJpegError(int code)
 {
-    throw Failure(jpegFailureKind, format(text::jpegError, {std::to_string(code)}));
+    throw failures::jpegError(code);
 }
 
 // An all-zero bitmap of the given size: what a picture shows where nothing
@@ -270,18 +268,17 @@ JpegPicture::JpegPicture(Bytes jpeg) : jpeg_(std::move(jpeg))
         throwJpegError(error);
 }
 
-const Bitmap& JpegPicture::bitmap()
+const Bitmap& JpegPicture::bitmap(int displayDepth)
 {
     if (decodeCount_ == 0 && !jpeg_.empty())
-        decode();
+        decode(displayDepth <= 8);
     return bitmap_;
 }
 
-void JpegPicture::decode()
+void JpegPicture::decode(bool quantize)
 {
     // Once, whatever comes of it.
     ++decodeCount_;
-    const bool quantize = displayDepth() <= 8;
 
     Decoder d;
     prepare(d, jpeg_);
@@ -323,13 +320,10 @@ void JpegPicture::decode()
 
 // ---- The kind's data -----------------------------------------------------------
 
-void setDisplayDepth(int bitsPerPixel) { depth = bitsPerPixel; }
-int displayDepth() { return depth; }
-
 std::unique_ptr<Picture> loadJpegPicture(const Bytes& data)
 {
     if (data.size() < 4)
-        throw Failure("EReadError", text::invalidStream);
+        throw failures::invalidStream();
     const std::uint32_t length = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
                                  static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
     // A length beyond the block takes what is there; libjpeg then meets the

@@ -2,20 +2,17 @@
 // loaded, the pixels at first use.
 #pragma once
 
-#include "picture.h"
+#include "core/picture.h"
 
 namespace panel {
-
-// The failure kind of a fault reported by the JPEG decoder; its message is
-// text::jpegError filled with libjpeg's message number.
-inline constexpr const char* jpegFailureKind = "EJPEG";
 
 // A JPEG held in memory. Loading reads the header only (size, grey-scale,
 // scans); the pixels are decoded once, on the first call of bitmap().
 class JpegPicture : public Picture {
 public:
     // Takes the JPEG bytes themselves (the length field already read).
-    // Throws Failure (jpegFailureKind) when the header is damaged.
+    // Throws failures::jpegError, with libjpeg's message number, when the
+    // header is damaged.
     explicit JpegPicture(Bytes jpeg);
 
     int width() const override { return width_; }
@@ -23,7 +20,7 @@ public:
     // Decodes on the first call: full size, RGB; 24 bits per pixel above an
     // 8-bit display, else at most 236 colours from libjpeg's quantiser. A
     // fatal decoder error is thrown once; the rows decoded before it stay.
-    const Bitmap& bitmap() override;
+    const Bitmap& bitmap(int displayDepth) override;
 
     bool grayscale() const { return grayscale_; }
     bool multipleScans() const { return multipleScans_; }
@@ -37,7 +34,7 @@ public:
     int decodeError() const { return decodeError_; }
 
 private:
-    void decode();
+    void decode(bool quantize);
 
     Bytes jpeg_;
     int width_ = 0;
@@ -53,12 +50,8 @@ private:
 // Data: a 4-byte little-endian length, then that many bytes of JPEG. A
 // length beyond the end of the data takes the bytes that are there; a length
 // of 0 gives an empty picture. Data too short to hold the length field is
-// rejected (Failure EReadError, text::invalidStream).
+// rejected (failures::invalidStream).
 std::unique_ptr<Picture> loadJpegPicture(const Bytes& data);
 
-// The display's depth in bits per pixel, which picks full colour or the
-// quantised 8-bit path; measured once at start by the platform layer.
-void setDisplayDepth(int bitsPerPixel);
-int displayDepth();
 
 }  // namespace panel

@@ -1,7 +1,7 @@
-#include "loader.h"
+#include "core/loader.h"
 
-#include "failure.h"
-#include "muldiv.h"
+#include "core/failure.h"
+#include "core/muldiv.h"
 
 #include <unordered_map>
 
@@ -9,9 +9,9 @@ namespace panel {
 
 namespace {
 
-[[noreturn]] void readError(const Component& c, const Assignment& a, const std::string& message)
+[[noreturn]] void readError(const Component& c, const Assignment& a, const std::string& reason)
 {
-    throw Failure("EReadError", format(text::errorReading, {c.displayName(), ".", a.path, message}), a.place);
+    throw failures::errorReading(c.displayName(), a.path, reason, a.place);
 }
 
 void apply(Component& c, const Assignment& a)
@@ -27,11 +27,10 @@ void apply(Component& c, const Assignment& a)
         readError(c, a, text::invalidValue);
     try {
         p.set(c, *typed);
-    } catch (const Failure& f) {
-        // A kind's own fault while taking the value (a damaged picture).
-        readError(c, a, f.message());
-    } catch (const std::bad_alloc&) {
-        readError(c, a, text::outOfMemory);
+    } catch (const std::exception& e) {
+        // A kind's own fault while taking the value (a damaged picture), or
+        // no memory for it.
+        readError(c, a, failures::fromException(e).message());
     }
 }
 
@@ -45,11 +44,6 @@ void name(Form& form, Component& c, const Node& node)
     }
 }
 
-bool acceptsControls(const Component* c)
-{
-    return c->kind().family == Family::Form || c->kind().name == "TGroupBox";
-}
-
 class Builder {
 public:
     Builder(Screen screen, const std::function<void(Component&)>& afterLoaded)
@@ -59,11 +53,11 @@ public:
     {
         const KindInfo* kind = findKind(root.kind);
         if (!kind)
-            throw Failure("EClassNotFound", format(text::classNotFound, {root.kind}), root.place);
+            throw failures::classNotFound(root.kind, root.place);
         if (kind->family != Family::Form)
-            throw Failure("EReadError", text::invalidStream, root.place);
+            throw failures::invalidStream(root.place);
 
-        auto form = std::make_unique<Form>(nullptr, screen_);
+        auto form = std::make_unique<Form>(screen_);
         form->initialize(*kind);
         form->place = root.place;
         form->setTextHeight(0);
@@ -130,9 +124,9 @@ private:
             stack.pop_back();
             if (c == &form)
                 continue;
-            if (auto* control = dynamic_cast<Control*>(c))
+            if (Control* control = c->asControl())
                 control->inheritFromParent();
-            if (auto* w = dynamic_cast<WinControl*>(c))
+            if (WinControl* w = c->asWinControl())
                 w->applyStoredTabOrders();
             finished_.push_back(c);
         }
@@ -142,18 +136,18 @@ private:
     {
         const KindInfo* kind = findKind(node.kind);
         if (!kind)
-            throw Failure("EClassNotFound", format(text::classNotFound, {node.kind}), node.place);
+            throw failures::classNotFound(node.kind, node.place);
         if (kind->family == Family::Form)
-            throw Failure("EReadError", text::invalidStream, node.place);
-        const bool visual = kind->family != Family::NonVisual;
-        if (visual && !acceptsControls(parent))
-            throw Failure("EReadError", text::invalidStream, node.place);
+            throw failures::invalidStream(node.place);
+        const bool visual = kind->visual();
+        if (visual && !parent->kind().acceptsControls)
+            throw failures::invalidStream(node.place);
 
         Component* c = form.adopt(kind->make(&form));
         c->place = node.place;
         c->setLoading(true);
         if (visual)
-            static_cast<Control*>(c)->setParent(static_cast<WinControl*>(parent));
+            c->asControl()->setParent(parent->asWinControl());
         name(form, *c, node);
         for (const auto& a : node.assignments)
             apply(*c, a);
@@ -183,9 +177,22 @@ void scaleToScreen(Form& form)
     const int n = form.metrics().lineHeight(form.font());
     if (n == t)
         return;
-    for (auto* c : form.controls())
-        c->scale(n, t, s);
+    form.scaleChildren(n, t, s);
     form.scaleClientSize(n, t);
+}
+
+std::unique_ptr<Component> readDetached(const Node& node)
+{
+    const KindInfo* kind = findKind(node.kind);
+    if (!kind)
+        throw failures::classNotFound(node.kind, node.place);
+    auto c = kind->make(nullptr);
+    c->place = node.place;
+    c->setLoading(true);
+    for (const auto& a : node.assignments)
+        apply(*c, a);
+    c->setLoading(false);
+    return c;
 }
 
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen, const std::function<void(Component&)>& afterLoaded)
@@ -199,7 +206,7 @@ const WinControl* tooDeepForWindows(const Form& form)
     // creation knows every parent's depth before it meets the child.
     std::unordered_map<const WinControl*, int> depth{{&form, 0}};
     for (const auto& c : form.components()) {
-        const auto* w = dynamic_cast<const WinControl*>(c.get());
+        const WinControl* w = c->asWinControl();
         if (!w || w == &form || !w->parent())
             continue;
         const auto parent = depth.find(w->parent());

@@ -1,7 +1,7 @@
 // Building a window from its description, and scaling it to the screen.
 #pragma once
 
-#include "form.h"
+#include "core/form.h"
 
 #include <functional>
 #include <memory>
@@ -16,14 +16,19 @@ namespace panel {
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen,
                                 const std::function<void(Component&)>& afterLoaded = {});
 
+// A component of the node's kind made on its own, outside any window, with
+// the node's own assignments applied by the very rules of loading; its
+// children are not read. Throws the Failure that loading would.
+std::unique_ptr<Component> readDetached(const Node& node);
+
 // Scaling at load (also used on its own by tests).
 void scaleToScreen(Form& form);
 
 // The platform makes one window for each windowed control, nested as the
 // controls are, and the cost of making and drawing each grows with its depth.
 // A window whose windowed controls nest deeper than this (a group box in a
-// group box, 65 times) is refused when its platform window is made: Failure
-// EOutOfResources, text::outOfResources, at the place of the control too deep.
+// group box, 65 times) is refused when its platform window is made:
+// failures::outOfResources, at the place of the control too deep.
 // The description itself may nest up to maxNesting; the model is built,
 // scaled and walked at any such depth.
 inline constexpr int maxWindowNesting = 64;

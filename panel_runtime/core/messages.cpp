@@ -1,6 +1,7 @@
-#include "messages.h"
+#include "core/messages.h"
 
-#include <cctype>
+#include "core/ascii.h"
+
 #include <cstdio>
 
 namespace panel {
@@ -18,7 +19,7 @@ std::string titleFromPath(std::string_view path)
         path = path.substr(0, dot);
     std::string title(path);
     for (std::size_t i = 1; i < title.size(); ++i)
-        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+        title[i] = ascii::toLower(title[i]);
     return title;
 }
 
@@ -47,6 +48,46 @@ std::string startupErrorText(std::string_view kind, std::string_view module, std
         text += '.';
     text += "\r\n";
     return text;
+}
+
+namespace {
+void appendEscaped(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", u);
+                out += hex;
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+}  // namespace
+
+std::string locatedFailureText(std::string_view kind, std::string_view message, const SourcePlace& place,
+                               std::string_view at)
+{
+    std::string out;
+    appendEscaped(out, kind);
+    out += ": ";
+    appendEscaped(out, message);
+    if (place.line > 0) {
+        out += at;
+        if (!place.file.empty()) {
+            appendEscaped(out, place.file);
+            out += ':';
+        }
+        out += std::to_string(place.line) + ":" + std::to_string(place.column);
+    }
+    return out;
 }
 
 std::string runtimeErrorText(int code, std::uintptr_t address)

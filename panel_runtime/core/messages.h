@@ -1,6 +1,8 @@
 // Texts of the title and of the failure reports.
 #pragma once
 
+#include "core/description.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +10,8 @@
 namespace panel {
 
 // The program's title from the path of its own file: the part after the last
-// path separator, cut at the first ".", lower case from the second character.
+// path separator, cut at the first ".", its ASCII letters in lower case from
+// the second character on.
 std::string titleFromPath(std::string_view path);
 
 // The error box's text: a "." is added when the message is not empty and its
@@ -20,6 +23,15 @@ std::string startupErrorText(std::string_view kind, std::string_view module, std
                              std::string_view message);
 
 inline constexpr const char* startupErrorCaption = "Application Error";
+
+// A failure as a report tells it: "KIND: MESSAGE", then, when the line is
+// known, `at` and the place ("FILE:LINE:COLUMN", or "LINE:COLUMN" when it
+// names no file); `at` "\nat " gives the place a line of its own. Each
+// control character of the texts is written as an escape (\n, \r, \t,
+// \xHH), so that a message that a description smuggled a line break into
+// cannot split the report's lines.
+std::string locatedFailureText(std::string_view kind, std::string_view message, const SourcePlace& place,
+                               std::string_view at);
 
 // "Runtime error 217 at 0040A1B2".
 std::string runtimeErrorText(int code, std::uintptr_t address);

@@ -1,8 +1,19 @@
+// The integer arithmetic of places, sizes and font heights.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace panel {
+
+// A sum or product worked out in 64 bits, kept to what an int holds: a
+// place or size may stand anywhere an Integer reaches, and what lies beyond
+// stops at the edge instead of wrapping round.
+constexpr int clampToInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // a * b / c without overflow, to the nearest integer, a half going away from
 // zero. Results beyond 32 bits, and a zero divisor, give -1 as the platform's

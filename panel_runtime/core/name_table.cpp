@@ -1,26 +1,9 @@
-#include "name_table.h"
+#include "core/name_table.h"
 
-#include "component.h"
+#include "core/ascii.h"
+#include "core/component.h"
 
 namespace panel {
-
-namespace {
-inline unsigned char fold(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
-}
-}  // namespace
 
 std::uint64_t NameTable::hash(std::string_view name)
 {
@@ -28,7 +11,7 @@ std::uint64_t NameTable::hash(std::string_view name)
     // pick the slot, depend on every byte.
     std::uint64_t h = 14695981039346656037ull;
     for (char c : name)
-        h = (h ^ fold(c)) * 1099511628211ull;
+        h = (h ^ static_cast<unsigned char>(ascii::toLower(c))) * 1099511628211ull;
     h ^= h >> 32;
     h *= 0x9e3779b97f4a7c15ull;
     return h ^ (h >> 29);
@@ -66,7 +49,7 @@ Component* NameTable::find(std::string_view name) const
         const Slot& s = slots_[i];
         if (!s.component)
             return nullptr;
-        if (s.hash == h && sameName(s.component->name(), name))
+        if (s.hash == h && ascii::equalFolded(s.component->name(), name))
             return s.component;
     }
 }
@@ -78,7 +61,7 @@ Component* NameTable::insert(std::string_view name, Component* c)
     const std::uint64_t h = hash(name);
     std::size_t i = home(h);
     for (; slots_[i].component; i = next(i))
-        if (slots_[i].hash == h && sameName(slots_[i].component->name(), name))
+        if (slots_[i].hash == h && ascii::equalFolded(slots_[i].component->name(), name))
             return slots_[i].component;
     slots_[i] = {h, c};
     ++count_;

@@ -1,8 +1,9 @@
-#include "navigation.h"
+#include "core/navigation.h"
+
+#include "core/muldiv.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace panel {
 
@@ -70,26 +71,19 @@ WinControl* navigate(const Form& form, const WinControl* focused, FocusKey key)
     return findNextControl(*focused->parent(), focused, forward, {.childrenOnly = true});
 }
 
-namespace {
 // Sums of coordinates are taken in 64 bits and kept to what an int holds: a
 // control may be stored anywhere an Integer reaches.
-int clamped(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-}  // namespace
-
 ScrollRange scrollRange(const Form& form)
 {
     ScrollRange r;
     for (const auto* c : form.controls()) {
         if (!c->visible())
             continue;
-        r.horizontal = std::max(r.horizontal, clamped(std::int64_t{c->left()} + c->width()));
-        r.vertical = std::max(r.vertical, clamped(std::int64_t{c->top()} + c->height()));
+        r.horizontal = std::max(r.horizontal, clampToInt(std::int64_t{c->left()} + c->width()));
+        r.vertical = std::max(r.vertical, clampToInt(std::int64_t{c->top()} + c->height()));
     }
-    r.horizontal = clamped(std::int64_t{r.horizontal} + form.horzScrollBar().margin);
-    r.vertical = clamped(std::int64_t{r.vertical} + form.vertScrollBar().margin);
+    r.horizontal = clampToInt(std::int64_t{r.horizontal} + form.horzScrollBar().margin);
+    r.vertical = clampToInt(std::int64_t{r.vertical} + form.vertScrollBar().margin);
     return r;
 }
 
@@ -108,7 +102,7 @@ ScrollBars scrollBarsFor(int clientWidth, int clientHeight, ScrollRange range, i
 
 int clampScroll(int position, int range, int client)
 {
-    return std::clamp(position, 0, clamped(std::max<std::int64_t>(0, std::int64_t{range} - client)));
+    return std::clamp(position, 0, clampToInt(std::max<std::int64_t>(0, std::int64_t{range} - client)));
 }
 
 }  // namespace panel

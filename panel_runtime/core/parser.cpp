@@ -1,8 +1,8 @@
-#include "parser.h"
+#include "core/parser.h"
 
-#include "failure.h"
+#include "core/ascii.h"
+#include "core/failure.h"
 
-#include <cctype>
 #include <limits>
 
 namespace panel {
@@ -12,17 +12,13 @@ bool isPlainAssetName(std::string_view name)
     if (name.empty() || name.size() > 255 || name.front() == '.')
         return false;
     for (char c : name) {
-        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-        if (!ok)
+        if (!ascii::isLetterOrDigit(c) && c != '_' && c != '-' && c != '.')
             return false;
     }
     return true;
 }
 
 namespace {
-
-bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 int hexDigit(char c)
 {
@@ -72,7 +68,7 @@ public:
             if (first.find('.') != std::string::npos)
                 fail();
             if (open.size() > maxNesting)
-                throw Failure("EReadError", text::invalidStream, place);
+                throw failures::invalidStream(place);
             Node child;
             child.kind = std::move(first);
             child.place = place;
@@ -87,7 +83,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() { throw Failure("EReadError", text::invalidStream, here()); }
+    [[noreturn]] void fail() { throw failures::invalidStream(here()); }
 
     SourcePlace here() const { return {file_, line_, column_}; }
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -121,9 +117,9 @@ private:
     std::string readIdent()
     {
         std::string s;
-        if (!isIdentStart(peek()))
+        if (!ascii::startsIdentifier(peek()))
             return s;
-        while (!atEnd() && isIdentChar(peek())) {
+        while (!atEnd() && ascii::continuesIdentifier(peek())) {
             s += peek();
             advance();
         }
@@ -160,7 +156,7 @@ private:
         skipBlank();
         if (peek() == '"')
             node.name = readString();
-        else if (isIdentStart(peek()))
+        else if (ascii::startsIdentifier(peek()))
             node.name = readIdent();
         skipBlank();
         if (peek() != '{')
@@ -215,19 +211,19 @@ private:
             negative = true;
             advance();
         }
-        if (!std::isdigit(static_cast<unsigned char>(peek())))
+        if (!ascii::isDigit(peek()))
             fail();
         // Accumulate as a negative number so that the most negative value fits.
         std::int64_t v = 0;
         constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-        while (std::isdigit(static_cast<unsigned char>(peek()))) {
+        while (ascii::isDigit(peek())) {
             const int d = peek() - '0';
             if (v < (lowest + d) / 10)
                 fail();
             v = v * 10 - d;
             advance();
         }
-        if (isIdentChar(peek()))
+        if (ascii::continuesIdentifier(peek()))
             fail();
         if (!negative) {
             if (v == lowest)
@@ -297,7 +293,7 @@ private:
                 if (isPlainAssetName(name) && assets_)
                     content = assets_(name);
                 if (!content)
-                    throw Failure("EReadError", text::invalidStream, place);
+                    throw failures::invalidStream(place);
                 bytes.insert(bytes.end(), content->begin(), content->end());
                 continue;
             }
@@ -321,9 +317,9 @@ private:
             return readString();
         if (c == '[')
             return readSet();
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c)))
+        if (c == '-' || ascii::isDigit(c))
             return readInteger();
-        if (isIdentStart(c)) {
+        if (ascii::startsIdentifier(c)) {
             std::string id = readIdent();
             if (id == "bytes")
                 return readBytes();

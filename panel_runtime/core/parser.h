@@ -24,7 +24,7 @@
 // scaling, passing fonts down) within the stack, whatever the text.
 #pragma once
 
-#include "description.h"
+#include "core/description.h"
 
 #include <functional>
 #include <optional>
@@ -41,8 +41,8 @@ bool isPlainAssetName(std::string_view name);
 
 inline constexpr std::size_t maxNesting = 16384;
 
-// Parses a whole description. Throws Failure (EReadError, "Invalid stream
-// format") with the place of the first fault.
+// Parses a whole description. Throws failures::invalidStream with the place
+// of the first fault.
 Node parseDescription(std::string_view text, const std::string& fileName = {},
                       const AssetResolver& assets = {});
 

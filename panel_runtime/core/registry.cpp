@@ -1,26 +1,17 @@
-#include "registry.h"
+#include "core/registry.h"
 
-#include "component.h"
-#include "failure.h"
+#include "core/ascii.h"
+#include "core/component.h"
+#include "core/failure.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace panel {
-
-namespace {
-bool sameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
 
 const PropertyInfo* KindInfo::find(std::string_view path) const
 {
     for (const auto& p : properties)
-        if (sameText(p.path, path))
+        if (ascii::equalFolded(p.path, path))
             return &p;
     return nullptr;
 }
@@ -29,7 +20,7 @@ bool KindInfo::hasObject(std::string_view prefix) const
 {
     for (const auto& p : properties)
         if (p.path.size() > prefix.size() && p.path[prefix.size()] == '.' &&
-            sameText(std::string_view(p.path).substr(0, prefix.size()), prefix))
+            ascii::equalFolded(std::string_view(p.path).substr(0, prefix.size()), prefix))
             return true;
     return false;
 }
@@ -63,6 +54,16 @@ PathLookup resolvePath(const KindInfo& kind, std::string_view path)
     if (kind.hasObject(path))
         return {nullptr, text::invalidValue};
     return {nullptr, format(text::noProperty, {std::string(path.substr(start))})};
+}
+
+PropertyInfo eventSlot(std::string name, bool (*bound)(const Component&))
+{
+    PropertyInfo p;
+    p.path = std::move(name);
+    p.type = &types::handler;
+    p.get = [bound](const Component& c) { return Typed{std::int64_t{bound && bound(c) ? 1 : 0}}; };
+    p.set = [](Component&, const Typed&) {};
+    return p;
 }
 
 std::vector<PropertyInfo> join(std::vector<PropertyInfo> base, std::vector<PropertyInfo> own)

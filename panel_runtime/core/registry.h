@@ -3,7 +3,7 @@
 // message come from that table.
 #pragma once
 
-#include "types.h"
+#include "core/types.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +31,10 @@ struct PropertyInfo {
 struct KindInfo {
     std::string name;
     Family family = Family::NonVisual;
+    // Facts about the kind that the loader, the platform layer and start-up
+    // ask instead of testing for a kind by its name or type.
+    bool acceptsControls = false;  // a parent of controls nested in it (the window, a group box)
+    bool takesText = false;        // typed text goes into it (input methods matter)
     std::function<std::unique_ptr<Component>(Form* owner)> create;
     std::vector<PropertyInfo> properties;
 
@@ -40,6 +44,9 @@ struct KindInfo {
     bool hasObject(std::string_view prefix) const;
     // Creates a component with every property at its default.
     std::unique_ptr<Component> make(Form* owner) const;
+
+    bool visual() const { return family != Family::NonVisual; }
+    bool windowed() const { return family == Family::Form || family == Family::Windowed; }
 };
 
 // The result of resolving a property path against a kind.
@@ -55,6 +62,24 @@ const KindInfo* findKind(std::string_view name);
 
 // Builders for a kind's property table. Each accessor converts between the
 // typed value and the member's own type.
+template <class V>
+Typed toTyped(const V& v)
+{
+    if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
+        return Typed{v};
+    else
+        return Typed{static_cast<std::int64_t>(v)};
+}
+
+template <class V>
+V fromTyped(const Typed& t)
+{
+    if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
+        return std::get<V>(t);
+    else
+        return static_cast<V>(std::get<std::int64_t>(t));
+}
+
 template <class C, class V>
 PropertyInfo property(std::string path, const PropertyType& type, std::function<Typed(const Component&)> def,
                       V (C::*getter)() const, void (C::*setter)(V))
@@ -63,21 +88,9 @@ PropertyInfo property(std::string path, const PropertyType& type, std::function<
     p.path = std::move(path);
     p.type = &type;
     p.defaultValue = std::move(def);
-    p.get = [getter](const Component& c) -> Typed {
-        const V v = (static_cast<const C&>(c).*getter)();
-        if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
-            return Typed{v};
-        else
-            return Typed{static_cast<std::int64_t>(v)};
-    };
-    if (setter) {
-        p.set = [setter](Component& c, const Typed& t) {
-            if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, Bytes>)
-                (static_cast<C&>(c).*setter)(std::get<V>(t));
-            else
-                (static_cast<C&>(c).*setter)(static_cast<V>(std::get<std::int64_t>(t)));
-        };
-    }
+    p.get = [getter](const Component& c) { return toTyped((static_cast<const C&>(c).*getter)()); };
+    if (setter)
+        p.set = [setter](Component& c, const Typed& t) { (static_cast<C&>(c).*setter)(fromTyped<V>(t)); };
     return p;
 }
 
@@ -96,6 +109,48 @@ PropertyInfo property(std::string path, const PropertyType& type, std::function<
     return p;
 }
 
+// A property of an object that a component holds, named by its dotted path
+// ("Parity.Bits", "HorzScrollBar.Margin"): `object` is the component's way
+// to the object, and the object's own getter and setter, or its field, hold
+// the value.
+template <class C, class O>
+O& objectOf(const Component& c, O& (C::*object)())
+{
+    // Reading goes through the same way as writing; it changes nothing.
+    return (const_cast<C&>(static_cast<const C&>(c)).*object)();
+}
+
+template <class C, class O, class V>
+PropertyInfo subProperty(std::string path, const PropertyType& type, std::function<Typed(const Component&)> def,
+                         O& (C::*object)(), V (O::*getter)() const, void (O::*setter)(V))
+{
+    PropertyInfo p;
+    p.path = std::move(path);
+    p.type = &type;
+    p.defaultValue = std::move(def);
+    p.get = [object, getter](const Component& c) { return toTyped((objectOf(c, object).*getter)()); };
+    p.set = [object, setter](Component& c, const Typed& t) { (objectOf(c, object).*setter)(fromTyped<V>(t)); };
+    return p;
+}
+
+template <class C, class O, class V>
+PropertyInfo subProperty(std::string path, const PropertyType& type, std::function<Typed(const Component&)> def,
+                         O& (C::*object)(), V O::*field)
+{
+    PropertyInfo p;
+    p.path = std::move(path);
+    p.type = &type;
+    p.defaultValue = std::move(def);
+    p.get = [object, field](const Component& c) { return toTyped(objectOf(c, object).*field); };
+    p.set = [object, field](Component& c, const Typed& t) { objectOf(c, object).*field = fromTyped<V>(t); };
+    return p;
+}
+
+// An event slot. No stored value can bind a handler (the handler type
+// refuses them all), so an assignment leaves the slot as it is; `bound`, when
+// given, tells whether code has bound one (read as 1; else 0).
+PropertyInfo eventSlot(std::string name, bool (*bound)(const Component&) = nullptr);
+
 inline std::function<Typed(const Component&)> fixed(std::int64_t v)
 {
     return [v](const Component&) { return Typed{v}; };
@@ -103,10 +158,6 @@ inline std::function<Typed(const Component&)> fixed(std::int64_t v)
 inline std::function<Typed(const Component&)> fixed(std::string v)
 {
     return [v](const Component&) { return Typed{v}; };
-}
-inline std::function<Typed(const Component&)> fixedBytes()
-{
-    return [](const Component&) { return Typed{Bytes{}}; };
 }
 
 // Joins property tables: a kind's own after those of its ancestors.

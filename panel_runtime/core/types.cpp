@@ -1,6 +1,7 @@
-#include "types.h"
+#include "core/types.h"
 
-#include "colors.h"
+#include "core/colors.h"
+#include "core/font.h"
 
 #include <algorithm>
 
@@ -85,15 +86,6 @@ Value SetType::write(const Typed& t) const
     return set;
 }
 
-std::optional<Typed> StringType::read(const Value& v) const
-{
-    if (const auto* s = std::get_if<std::string>(&v))
-        return Typed{*s};
-    return std::nullopt;
-}
-
-Value StringType::write(const Typed& t) const { return std::get<std::string>(t); }
-
 std::optional<Typed> CharType::read(const Value& v) const
 {
     if (const auto* i = std::get_if<std::int64_t>(&v)) {
@@ -110,15 +102,6 @@ std::optional<Typed> CharType::read(const Value& v) const
 }
 
 Value CharType::write(const Typed& t) const { return std::get<std::int64_t>(t); }
-
-std::optional<Typed> BytesType::read(const Value& v) const
-{
-    if (const auto* b = std::get_if<Bytes>(&v))
-        return Typed{*b};
-    return std::nullopt;
-}
-
-Value BytesType::write(const Typed& t) const { return std::get<Bytes>(t); }
 
 std::optional<Typed> HandlerType::read(const Value&) const { return std::nullopt; }
 
@@ -157,7 +140,7 @@ const CharType character("Char");
 const BytesType bytes("Binary");
 const HandlerType handler("Handler");
 const ReferenceType component("TComponent");
-const EnumType fontStyle("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+const EnumType fontStyle("TFontStyle", {PANEL_FONT_STYLES(PANEL_ENUM_NAME)});
 const SetType fontStyles("TFontStyles", fontStyle);
 }  // namespace types
 

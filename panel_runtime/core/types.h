@@ -2,7 +2,7 @@
 // property value, and back.
 #pragma once
 
-#include "description.h"
+#include "core/description.h"
 
 #include <cstdint>
 #include <optional>
@@ -70,22 +70,24 @@ private:
     const EnumType& of_;
 };
 
-class StringType : public PropertyType {
+// A value typed as it is stored: a string, a byte block.
+template <class T>
+class PlainType : public PropertyType {
 public:
     using PropertyType::PropertyType;
-    std::optional<Typed> read(const Value& v) const override;
-    Value write(const Typed& t) const override;
+    std::optional<Typed> read(const Value& v) const override
+    {
+        if (const auto* stored = std::get_if<T>(&v))
+            return Typed{*stored};
+        return std::nullopt;
+    }
+    Value write(const Typed& t) const override { return std::get<T>(t); }
 };
+using StringType = PlainType<std::string>;
+using BytesType = PlainType<Bytes>;
 
 // A single 8-bit character: an integer code or a one-character string.
 class CharType : public PropertyType {
-public:
-    using PropertyType::PropertyType;
-    std::optional<Typed> read(const Value& v) const override;
-    Value write(const Typed& t) const override;
-};
-
-class BytesType : public PropertyType {
 public:
     using PropertyType::PropertyType;
     std::optional<Typed> read(const Value& v) const override;

@@ -5,9 +5,9 @@
 // as it runs, so that the error box shows over the main window.
 // The deliverables take no arguments; this test program exists so that the
 // end-to-end suite can start the panel in those states on a real desktop.
-#include "program.h"
+#include "program/program.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[2], "error") == 0) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [] { Application->showException(panel::Failure("EInvalidOperation", "Kegagalan percobaan")); },
+            [] { Application->showException(panel::Failure(panel::FailureKind::InvalidOperation, "Kegagalan percobaan")); },
             Qt::QueuedConnection);
     }
     Application->run();

@@ -1,7 +1,7 @@
-#include "button.h"
+#include "core/kinds/button.h"
 
-#include "../form.h"
-#include "kinds.h"
+#include "core/form.h"
+#include "core/kinds/kinds.h"
 
 namespace panel {
 
@@ -20,12 +20,28 @@ const KindInfo& buttonKind()
             property("Cancel", types::boolean, fixed(0), &Button::cancel, &Button::setCancel),
             property("ModalResult", types::integer, fixed(0), &Button::modalResult, &Button::setModalResult),
             property("WordWrap", types::boolean, fixed(0), &Button::wordWrap, &Button::setWordWrap),
-            {"OnClick", &types::handler, nullptr, [](const Component&) { return Typed{std::int64_t{0}}; },
-             [](Component&, const Typed&) {}},
+            eventSlot("OnClick"),
         });
         return k;
     }();
     return kind;
+}
+
+namespace {
+Button* asButton(Component* c) { return c && &c->kind() == &buttonKind() ? static_cast<Button*>(c) : nullptr; }
+}  // namespace
+
+Button* buttonForKey(Form& form, WinControl* focused, DialogKey key)
+{
+    if (key == DialogKey::Enter)
+        if (Button* b = asButton(focused))
+            return b;
+    for (const auto& c : form.components()) {
+        Button* b = asButton(c.get());
+        if (b && b->canFocus() && (key == DialogKey::Enter ? b->isDefault() : b->cancel()))
+            return b;
+    }
+    return nullptr;
 }
 
 void Button::click()

@@ -5,7 +5,8 @@
 // device is looked for or touched and no thread is started.
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
+#include "core/enumeration.h"
 
 #include <memory>
 #include <string>
@@ -13,18 +14,27 @@
 namespace panel {
 
 // Line speed; brN is N bit/s, brCustom takes CustomBaudRate.
-enum TBaudRate : int {
-    brCustom, br110, br300, br600, br1200, br2400, br4800, br9600,
-    br14400, br19200, br38400, br56000, br57600, br115200, br128000, br256000,
-};
-enum TDataBits : int { dbFive, dbSix, dbSeven, dbEight };
-enum TStopBits : int { sbOneStopBit, sbOne5StopBits, sbTwoStopBits };
-enum TParityBits : int { prNone, prOdd, prEven, prMark, prSpace };
-enum TDTRFlowControl : int { dtrDisable, dtrEnable, dtrHandshake };
-enum TRTSFlowControl : int { rtsDisable, rtsEnable, rtsHandshake, rtsToggle };
-enum TComEvent : int { evRxChar, evTxEmpty, evRxFlag, evRing, evBreak, evCTS, evDSR, evError, evRLSD, evRx80Full };
-enum TStoredProp : int { spBasic, spFlowControl, spBuffer, spTimeouts, spParity, spOthers };
-enum TSyncMethod : int { smThreadSync, smWindowSync, smNone };
+#define PANEL_BAUD_RATES(X)                                                                    \
+    X(brCustom) X(br110) X(br300) X(br600) X(br1200) X(br2400) X(br4800) X(br9600) X(br14400) \
+    X(br19200) X(br38400) X(br56000) X(br57600) X(br115200) X(br128000) X(br256000)
+enum TBaudRate : int { PANEL_BAUD_RATES(PANEL_ENUMERATOR) };
+#define PANEL_DATA_BITS(X) X(dbFive) X(dbSix) X(dbSeven) X(dbEight)
+enum TDataBits : int { PANEL_DATA_BITS(PANEL_ENUMERATOR) };
+#define PANEL_STOP_BITS(X) X(sbOneStopBit) X(sbOne5StopBits) X(sbTwoStopBits)
+enum TStopBits : int { PANEL_STOP_BITS(PANEL_ENUMERATOR) };
+#define PANEL_PARITY_BITS(X) X(prNone) X(prOdd) X(prEven) X(prMark) X(prSpace)
+enum TParityBits : int { PANEL_PARITY_BITS(PANEL_ENUMERATOR) };
+#define PANEL_DTR_FLOW_CONTROLS(X) X(dtrDisable) X(dtrEnable) X(dtrHandshake)
+enum TDTRFlowControl : int { PANEL_DTR_FLOW_CONTROLS(PANEL_ENUMERATOR) };
+#define PANEL_RTS_FLOW_CONTROLS(X) X(rtsDisable) X(rtsEnable) X(rtsHandshake) X(rtsToggle)
+enum TRTSFlowControl : int { PANEL_RTS_FLOW_CONTROLS(PANEL_ENUMERATOR) };
+#define PANEL_COM_EVENTS(X) \
+    X(evRxChar) X(evTxEmpty) X(evRxFlag) X(evRing) X(evBreak) X(evCTS) X(evDSR) X(evError) X(evRLSD) X(evRx80Full)
+enum TComEvent : int { PANEL_COM_EVENTS(PANEL_ENUMERATOR) };
+#define PANEL_STORED_PROPS(X) X(spBasic) X(spFlowControl) X(spBuffer) X(spTimeouts) X(spParity) X(spOthers)
+enum TStoredProp : int { PANEL_STORED_PROPS(PANEL_ENUMERATOR) };
+#define PANEL_SYNC_METHODS(X) X(smThreadSync) X(smWindowSync) X(smNone)
+enum TSyncMethod : int { PANEL_SYNC_METHODS(PANEL_ENUMERATOR) };
 
 // Sets are bit masks: member n is bit n.
 using TComEvents = int;
@@ -46,12 +56,6 @@ extern const EnumType storedProp;      // TStoredProp
 extern const SetType storedProps;      // TStoredProps
 extern const EnumType syncMethod;      // TSyncMethod
 }  // namespace comtypes
-
-namespace text {
-// Shown if a description ever stores Connected True: this build holds the
-// settings of a port but has no way to claim a device.
-inline constexpr const char* portOpenUnsupported = "Opening a serial port is not supported in this build";
-}  // namespace text
 
 // The setting groups. Each is an object of its own, created with its port
 // and freed with it. A port that is never open has nothing to apply a
@@ -199,8 +203,9 @@ public:
     // of loading; afterwards True opens and False closes.
     void setConnected(bool v);
     // Opening would claim the device named by Port. This build has no
-    // device access, so it refuses with a Failure and the port stays closed.
-    // Neither panel ever gets here: neither stores Connected.
+    // device access, so it refuses (failures::portOpenUnsupported) and the
+    // port stays closed. Neither panel ever gets here: neither stores
+    // Connected.
     void open();
     // Closing a closed port does nothing.
     void close() {}

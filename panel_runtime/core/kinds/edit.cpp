@@ -1,15 +1,15 @@
-#include "edit.h"
+#include "core/kinds/edit.h"
 
-#include "../form.h"
-#include "kinds.h"
+#include "core/form.h"
+#include "core/kinds/kinds.h"
 
 #include <optional>
 
 namespace panel {
 
 namespace {
-const EnumType borderStyleType("TBorderStyle", {"bsNone", "bsSingle"});
-const EnumType charCaseType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
+const EnumType borderStyleType("TBorderStyle", {PANEL_EDIT_BORDER_STYLES(PANEL_ENUM_NAME)});
+const EnumType charCaseType("TEditCharCase", {PANEL_CHAR_CASES(PANEL_ENUM_NAME)});
 
 // The height that the font gives the box, or nothing when its height is free
 // (no AutoSize, no single border, or no screen to measure on).
@@ -27,6 +27,7 @@ const KindInfo& editKind()
         KindInfo k;
         k.name = "TEdit";
         k.family = Family::Windowed;
+        k.takesText = true;
         k.create = [](Form* owner) { return std::make_unique<Edit>(owner); };
         k.properties = join(controlProperties(121, 21), fontProperties());
         // A new box is as high as its font makes it, not a fixed 21.
@@ -77,7 +78,7 @@ void Edit::setBorderStyle(int v)
 
 void Edit::fontChanged()
 {
-    WinControl::fontChanged();
+    Control::fontChanged();
     adjustHeight();
 }
 
@@ -89,11 +90,11 @@ void Edit::ctl3DChanged()
 
 void Edit::scale(int m, int d, int screenPpi)
 {
-    // The height comes from the font, whatever the ratio.
-    const bool storedHeight = stored().height;
-    stored().height = false;
-    WinControl::scale(m, d, screenPpi);
-    stored().height = storedHeight;
+    // The place and width scale as any control's; the height comes from the
+    // font, whatever the ratio.
+    const Bounds b = scaledBounds(m, d);
+    setBounds(b.left, b.top, b.width, height());
+    scaleOwnFont(m, d, screenPpi);
     adjustHeight();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
+#include "core/enumeration.h"
 
 namespace panel {
 
-enum EditBorderStyle { bsNoBorder, bsSingleBorder };
-enum CharCase { ecNormal, ecUpperCase, ecLowerCase };
+// Named as the window's first two border styles are.
+#define PANEL_EDIT_BORDER_STYLES(X) X(bsNoBorder, bsNone) X(bsSingleBorder, bsSingle)
+enum EditBorderStyle { PANEL_EDIT_BORDER_STYLES(PANEL_ENUMERATOR) };
+#define PANEL_CHAR_CASES(X) X(ecNormal) X(ecUpperCase) X(ecLowerCase)
+enum CharCase { PANEL_CHAR_CASES(PANEL_ENUMERATOR) };
 
 // A single-line edit box. With AutoSize and a single border its height
 // follows its font: line height plus 8 with a 3-D edge, plus 6 without.
@@ -31,6 +35,8 @@ public:
     void setAutoSelect(bool v) { autoSelect_ = v; }
     bool hideSelection() const { return hideSelection_; }
     void setHideSelection(bool v) { hideSelection_ = v; }
+
+    bool takesTypedText() const override { return enabled() && !readOnly_; }
 
     // The height rule.
     void adjustHeight();

@@ -1,42 +1,26 @@
 // The window kind of every description's root.
-#include "../form.h"
-#include "kinds.h"
+#include "core/form.h"
+#include "core/kinds/kinds.h"
 
 namespace panel {
 
 namespace {
-const EnumType borderStyleType("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
-const EnumType borderIconType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+const EnumType borderStyleType("TFormBorderStyle", {PANEL_BORDER_STYLES(PANEL_ENUM_NAME)});
+const EnumType borderIconType("TBorderIcon", {PANEL_BORDER_ICONS(PANEL_ENUM_NAME)});
 const SetType borderIconsType("TBorderIcons", borderIconType);
-const EnumType windowStateType("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
-const EnumType positionType("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                          "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
-const EnumType monitorType("TDefaultMonitor", {"dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm"});
+const EnumType windowStateType("TWindowState", {PANEL_WINDOW_STATES(PANEL_ENUM_NAME)});
+const EnumType positionType("TPosition", {PANEL_POSITIONS(PANEL_ENUM_NAME)});
+const EnumType monitorType("TDefaultMonitor", {PANEL_DEFAULT_MONITORS(PANEL_ENUM_NAME)});
 
 // HorzScrollBar.* and VertScrollBar.* share one shape.
 std::vector<PropertyInfo> scrollBarProperties(const std::string& prefix, ScrollBarSettings& (Form::*bar)())
 {
-    auto get = [bar](auto field) {
-        return [bar, field](const Component& c) {
-            auto& f = const_cast<Form&>(static_cast<const Form&>(c));
-            return Typed{static_cast<std::int64_t>((f.*bar)().*field)};
-        };
-    };
-    auto setInt = [bar](int ScrollBarSettings::*field) {
-        return [bar, field](Component& c, const Typed& t) {
-            (static_cast<Form&>(c).*bar)().*field = static_cast<int>(std::get<std::int64_t>(t));
-        };
-    };
-    auto setBool = [bar](bool ScrollBarSettings::*field) {
-        return [bar, field](Component& c, const Typed& t) {
-            (static_cast<Form&>(c).*bar)().*field = std::get<std::int64_t>(t) != 0;
-        };
-    };
+    using S = ScrollBarSettings;
     return {
-        {prefix + ".Increment", &types::integer, fixed(8), get(&ScrollBarSettings::increment), setInt(&ScrollBarSettings::increment)},
-        {prefix + ".Margin", &types::integer, fixed(0), get(&ScrollBarSettings::margin), setInt(&ScrollBarSettings::margin)},
-        {prefix + ".Tracking", &types::boolean, fixed(0), get(&ScrollBarSettings::tracking), setBool(&ScrollBarSettings::tracking)},
-        {prefix + ".Visible", &types::boolean, fixed(1), get(&ScrollBarSettings::visible), setBool(&ScrollBarSettings::visible)},
+        subProperty(prefix + ".Increment", types::integer, fixed(8), bar, &S::increment),
+        subProperty(prefix + ".Margin", types::integer, fixed(0), bar, &S::margin),
+        subProperty(prefix + ".Tracking", types::boolean, fixed(0), bar, &S::tracking),
+        subProperty(prefix + ".Visible", types::boolean, fixed(1), bar, &S::visible),
     };
 }
 }  // namespace
@@ -47,6 +31,7 @@ const KindInfo& formKind()
         KindInfo k;
         k.name = "TForm1";
         k.family = Family::Form;
+        k.acceptsControls = true;
         k.properties = join(controlProperties(320, 240), captionProperty());
         k.properties = join(k.properties, fontProperties());
         k.properties = join(k.properties, colorProperties(false, colors::clBtnFace));
@@ -63,8 +48,8 @@ const KindInfo& formKind()
             property("BorderStyle", borderStyleType, fixed(bsSizeable), &Form::borderStyle, &Form::setBorderStyle),
             property("BorderIcons", borderIconsType, fixed(biSystemMenu | biMinimize | biMaximize), &Form::borderIcons, &Form::setBorderIcons),
             property("WindowState", windowStateType, fixed(wsNormal), &Form::windowState, &Form::setWindowState),
-            property("Position", positionType, fixed(0), &Form::position, &Form::setPosition),
-            property("DefaultMonitor", monitorType, fixed(3), &Form::defaultMonitor, &Form::setDefaultMonitor),
+            property("Position", positionType, fixed(poDesigned), &Form::position, &Form::setPosition),
+            property("DefaultMonitor", monitorType, fixed(dmActiveForm), &Form::defaultMonitor, &Form::setDefaultMonitor),
             property("AutoScroll", types::boolean, fixed(1), &Form::autoScroll, &Form::setAutoScroll),
             property("KeyPreview", types::boolean, fixed(0), &Form::keyPreview, &Form::setKeyPreview),
             property("ActiveControl", types::component, fixed(std::string()), &Form::activeControlName, &Form::setActiveControlName),

@@ -1,17 +1,16 @@
-#include "label.h"
+#include "core/kinds/label.h"
 
-#include "../form.h"
-#include "kinds.h"
+#include "core/form.h"
+#include "core/kinds/kinds.h"
+#include "core/muldiv.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace panel {
 
 namespace {
-const EnumType alignmentType("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
-const EnumType layoutType("TTextLayout", {"tlTop", "tlCenter", "tlBottom"});
+const EnumType alignmentType("TAlignment", {PANEL_ALIGNMENTS(PANEL_ENUM_NAME)});
+const EnumType layoutType("TTextLayout", {PANEL_TEXT_LAYOUTS(PANEL_ENUM_NAME)});
 }  // namespace
 
 const KindInfo& labelKind()
@@ -54,10 +53,7 @@ void Label::adjustBounds()
     const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_);
     // The right edge stays where it was; 64 bits, as it may stand anywhere.
     const std::int64_t right = std::int64_t{left()} + width();
-    const int l = alignment_ == taRightJustify
-                      ? static_cast<int>(std::clamp<std::int64_t>(right - s.width, std::numeric_limits<int>::min(),
-                                                                  std::numeric_limits<int>::max()))
-                      : left();
+    const int l = alignment_ == taRightJustify ? clampToInt(right - s.width) : left();
     setBounds(l, top(), s.width, s.height);
 }
 

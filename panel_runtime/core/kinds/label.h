@@ -1,11 +1,14 @@
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
+#include "core/enumeration.h"
 
 namespace panel {
 
-enum Alignment { taLeftJustify, taRightJustify, taCenter };
-enum TextLayout { tlTop, tlCenter, tlBottom };
+#define PANEL_ALIGNMENTS(X) X(taLeftJustify) X(taRightJustify) X(taCenter)
+enum Alignment { PANEL_ALIGNMENTS(PANEL_ENUMERATOR) };
+#define PANEL_TEXT_LAYOUTS(X) X(tlTop) X(tlCenter) X(tlBottom)
+enum TextLayout { PANEL_TEXT_LAYOUTS(PANEL_ENUMERATOR) };
 
 // Text drawn by its parent. With AutoSize it takes the size of its caption
 // at the end of loading and whenever its caption or font changes later.

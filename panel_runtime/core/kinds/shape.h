@@ -1,10 +1,21 @@
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
+#include "core/enumeration.h"
 
 namespace panel {
 
-enum ShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+#define PANEL_SHAPE_TYPES(X) X(stRectangle) X(stSquare) X(stRoundRect) X(stRoundSquare) X(stEllipse) X(stCircle)
+enum ShapeType { PANEL_SHAPE_TYPES(PANEL_ENUMERATOR) };
+#define PANEL_BRUSH_STYLES(X) \
+    X(bsSolid) X(bsClear) X(bsHorizontal) X(bsVertical) X(bsFDiagonal) X(bsBDiagonal) X(bsCross) X(bsDiagCross)
+enum BrushStyle { PANEL_BRUSH_STYLES(PANEL_ENUMERATOR) };
+#define PANEL_PEN_STYLES(X) X(psSolid) X(psDash) X(psDot) X(psDashDot) X(psDashDotDot) X(psClear) X(psInsideFrame)
+enum PenStyle { PANEL_PEN_STYLES(PANEL_ENUMERATOR) };
+#define PANEL_PEN_MODES(X)                                                                          \
+    X(pmBlack) X(pmWhite) X(pmNop) X(pmNot) X(pmCopy) X(pmNotCopy) X(pmMergePenNot) X(pmMaskPenNot) \
+    X(pmMergeNotPen) X(pmMaskNotPen) X(pmMerge) X(pmNotMerge) X(pmMask) X(pmNotMask) X(pmXor) X(pmNotXor)
+enum PenMode { PANEL_PEN_MODES(PANEL_ENUMERATOR) };
 
 // Where a shape's figure lies in its box, for a pen of width w.
 struct ShapeGeometry {
@@ -38,11 +49,11 @@ public:
 private:
     int shape_ = stRectangle;
     Color brushColor_ = colors::clWhite;
-    int brushStyle_ = 0;  // bsSolid
+    int brushStyle_ = bsSolid;
     Color penColor_ = colors::clBlack;
     int penWidth_ = 1;
-    int penStyle_ = 0;  // psSolid
-    int penMode_ = 4;   // pmCopy
+    int penStyle_ = psSolid;
+    int penMode_ = pmCopy;
 };
 
 }  // namespace panel

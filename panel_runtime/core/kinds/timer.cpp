@@ -1,7 +1,7 @@
-#include "timer.h"
+#include "core/kinds/timer.h"
 
-#include "../failure.h"
-#include "kinds.h"
+#include "core/failure.h"
+#include "core/kinds/kinds.h"
 
 namespace panel {
 
@@ -50,7 +50,7 @@ void TTimer::updateTimer()
         return;
     TimerService* s = timerService();
     if (!s || !s->arm(*this, interval_))
-        throw Failure("EOutOfResources", text::noTimers);
+        throw failures::noTimers();
     armedBy_ = s;
 }
 
@@ -73,11 +73,8 @@ const KindInfo& timerKind()
         k.properties = {
             property("Interval", types::cardinal, fixed(1000), &TTimer::interval, &TTimer::setInterval),
             property("Enabled", types::boolean, fixed(1), &TTimer::enabled, &TTimer::setEnabled),
-            // No stored value can bind a handler (the handler type refuses
-            // them all); in code, setOnTimer binds one.
-            {"OnTimer", &types::handler, nullptr,
-             [](const Component& c) { return Typed{std::int64_t{static_cast<const TTimer&>(c).onTimer() ? 1 : 0}}; },
-             [](Component&, const Typed&) {}},
+            // In code, setOnTimer binds one.
+            eventSlot("OnTimer", [](const Component& c) { return bool(static_cast<const TTimer&>(c).onTimer()); }),
             property("Left", types::integer, fixed(0), &TTimer::designLeft, &TTimer::setDesignLeft),
             property("Top", types::integer, fixed(0), &TTimer::designTop, &TTimer::setDesignTop),
         };

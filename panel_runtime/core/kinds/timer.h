@@ -2,7 +2,7 @@
 // per period on the user-interface thread while it is armed.
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,8 +37,8 @@ public:
 
     // A change of Interval or Enabled, and every assignment of OnTimer,
     // disarms and then arms again by the rule of armed(), so the period
-    // starts anew. Arming that fails throws Failure "Not enough timers
-    // available"; the new value is kept and the timer stays disarmed.
+    // starts anew. Arming that fails throws failures::noTimers; the new
+    // value is kept and the timer stays disarmed.
     std::uint32_t interval() const { return interval_; }
     void setInterval(std::uint32_t v);
     bool enabled() const { return enabled_; }
