@@ -7,8 +7,8 @@
 // pixels fill width x height at its depth and every index has its colour.
 #include "fuzz_support.h"
 
-#include "jpeg_picture.h"
-#include "picture.h"
+#include "core/jpeg_picture.h"
+#include "core/picture.h"
 
 using namespace panel;
 
@@ -32,7 +32,6 @@ void check(const Bitmap& b)
 
 void decodeAt(const Bytes& block, int depth)
 {
-    setDisplayDepth(depth);
     std::unique_ptr<Picture> picture;
     try {
         picture = readPicture(block);
@@ -55,14 +54,14 @@ void decodeAt(const Bytes& block, int depth)
     if (pixels > (std::uint64_t{1} << 20) && pixels <= (std::uint64_t{1} << 24))
         return;
     try {
-        check(picture->bitmap());
+        check(picture->bitmap(depth));
     } catch (const Failure& f) {
         if (!fuzz::expectedFailure(f))
             fuzz::unexpected("failure while decoding", f.kind() + ": " + f.message());
     }
     // Decoded once: a second use neither decodes nor throws again.
     try {
-        check(picture->bitmap());
+        check(picture->bitmap(depth));
     } catch (const Failure& f) {
         fuzz::unexpected("second failure", f.kind() + ": " + f.message());
     }

@@ -1,11 +1,11 @@
 // What assistive technology learns about a panel through Qt's accessibility
 // interfaces: roles, names and states of the windowed controls, the drawn
 // labels as static texts of their parent, and a tree that holds together.
-#include "application.h"
-#include "button.h"
-#include "edit.h"
-#include "form_window.h"
-#include "label.h"
+#include "qt/application.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "qt/form_window.h"
+#include "core/kinds/label.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

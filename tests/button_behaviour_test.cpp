@@ -2,7 +2,7 @@
 // widgets of a shown window, with input through the window's own path.
 #include "qt_panel_support.h"
 
-#include "button.h"
+#include "core/kinds/button.h"
 
 #include <QAbstractButton>
 

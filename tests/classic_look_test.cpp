@@ -3,13 +3,13 @@
 // a push button.
 #include "qt_panel_support.h"
 
-#include "button.h"
-#include "font.h"
-#include "group_box.h"
-#include "image.h"
-#include "label.h"
-#include "picture.h"
-#include "shape.h"
+#include "core/kinds/button.h"
+#include "core/font.h"
+#include "core/kinds/group_box.h"
+#include "core/kinds/image.h"
+#include "core/kinds/label.h"
+#include "core/picture.h"
+#include "core/kinds/shape.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -482,7 +482,7 @@ public:
     }
     int width() const override { return bmp_.width; }
     int height() const override { return bmp_.height; }
-    const Bitmap& bitmap() override { return bmp_; }
+    const Bitmap& bitmap(int) override { return bmp_; }
 
 private:
     Bitmap bmp_;

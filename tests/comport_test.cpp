@@ -1,7 +1,7 @@
 // The serial port object: its settings record, how a description loads it,
 // and that nothing a panel does with it reaches the point of opening a port.
-#include "comport.h"
-#include "kinds.h"
+#include "core/kinds/comport.h"
+#include "core/kinds/kinds.h"
 #include "serial_panels_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // its sunken edge, and a disabled box that never takes the focus.
 #include "qt_panel_support.h"
 
-#include "edit.h"
+#include "core/kinds/edit.h"
 
 #include <QLineEdit>
 

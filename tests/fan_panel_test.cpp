@@ -3,9 +3,9 @@
 // automatic scroll bars when the window is resized.
 #include "qt_panel_support.h"
 
-#include "button.h"
-#include "label.h"
-#include "shape.h"
+#include "core/kinds/button.h"
+#include "core/kinds/label.h"
+#include "core/kinds/shape.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -2,10 +2,10 @@
 // the model alone.
 #include "fake_metrics.h"
 
-#include "loader.h"
-#include "navigation.h"
-#include "parser.h"
-#include "shape.h"
+#include "core/loader.h"
+#include "core/navigation.h"
+#include "core/parser.h"
+#include "core/kinds/shape.h"
 
 #include <gtest/gtest.h>
 

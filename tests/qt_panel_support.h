@@ -3,10 +3,10 @@
 // window's own input path.
 #pragma once
 
-#include "application.h"
-#include "form.h"
-#include "form_window.h"
-#include "qt_metrics.h"
+#include "qt/application.h"
+#include "core/form.h"
+#include "qt/form_window.h"
+#include "qt/qt_metrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The entry point of the Qt layer's test programs: the one application
 // object of the process, on the offscreen platform, then the tests.
-#include "application.h"
+#include "qt/application.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // without a crash; under the sanitizer build without undefined behaviour.
 #include "qt_panel_support.h"
 
-#include "failure.h"
-#include "image.h"
-#include "jpeg_picture.h"
-#include "loader.h"
+#include "core/failure.h"
+#include "core/kinds/image.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
 
 #include <QApplication>
 

@@ -3,17 +3,17 @@
 // overflows an int or takes memory the input does not justify. Run under
 // the sanitizer build (build-asan) these also prove that no undefined
 // behaviour happens on the way.
-#include "button.h"
-#include "edit.h"
-#include "failure.h"
-#include "group_box.h"
-#include "image.h"
-#include "jpeg_picture.h"
-#include "label.h"
-#include "loader.h"
-#include "muldiv.h"
-#include "navigation.h"
-#include "parser.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "core/failure.h"
+#include "core/kinds/group_box.h"
+#include "core/kinds/image.h"
+#include "core/jpeg_picture.h"
+#include "core/kinds/label.h"
+#include "core/loader.h"
+#include "core/muldiv.h"
+#include "core/navigation.h"
+#include "core/parser.h"
 
 #include <gtest/gtest.h>
 
@@ -519,14 +519,13 @@ TEST(Pictures, ABlockClaiming4GiBTakesTheBytesThatAreThere)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->width(), 50);
     EXPECT_EQ(p->height(), 80);
-    setDisplayDepth(24);
-    const Bitmap& b = p->bitmap();
+    const Bitmap& b = p->bitmap(24);
     EXPECT_EQ(b.pixels.size(), 50u * 80u * 3u);
     const auto empty = load(rootText(image("0A \"TJPEGImage\" FF FF FF FF")));
     ASSERT_FALSE(empty->failure) << outcome(*empty);
     ASSERT_NE(empty->get<Image>("Image1").picture(), nullptr);
     EXPECT_EQ(empty->get<Image>("Image1").picture()->width(), 0);
-    EXPECT_TRUE(empty->get<Image>("Image1").picture()->bitmap().pixels.empty());
+    EXPECT_TRUE(empty->get<Image>("Image1").picture()->bitmap(24).pixels.empty());
 }
 
 // A baseline JPEG header (start of image, one quantisation table, a frame
@@ -567,22 +566,20 @@ class PictureSizeTest : public ::testing::TestWithParam<PictureSize> {};
 TEST_P(PictureSizeTest, DecodesOrIsRefusedAsTooBig)
 {
     for (int depth : {24, 8}) {
-        setDisplayDepth(depth);
         JpegPicture p(jpegHeaderOnly(GetParam().width, GetParam().height));
         EXPECT_EQ(p.width(), GetParam().headerWidth);
         std::string error;
         try {
-            p.bitmap();
+            p.bitmap(depth);
         } catch (const Failure& f) {
             error = f.kind() + ": " + f.message();
         }
         EXPECT_EQ(error, GetParam().decodeError ? "EJPEG: " + jpegError(GetParam().decodeError) : "") << depth;
-        EXPECT_EQ(p.bitmap().width, GetParam().bitmapWidth) << depth;
-        EXPECT_EQ(p.bitmap().pixels.size(), static_cast<std::size_t>(p.bitmap().width) * p.bitmap().height *
+        EXPECT_EQ(p.bitmap(depth).width, GetParam().bitmapWidth) << depth;
+        EXPECT_EQ(p.bitmap(depth).pixels.size(), static_cast<std::size_t>(p.bitmap(depth).width) * p.bitmap(depth).height *
                                                 (depth == 8 ? 1 : 3));
         EXPECT_EQ(p.decodeCount(), 1);
     }
-    setDisplayDepth(24);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PictureSizeTest,

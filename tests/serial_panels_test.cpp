@@ -1,9 +1,9 @@
 // The descriptions of the two serial panels: the tree, its order, the
 // stored values and the tab orders, and the window they build.
-#include "kinds/button.h"
-#include "kinds/edit.h"
-#include "kinds/shape.h"
-#include "navigation.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "core/kinds/shape.h"
+#include "core/navigation.h"
 #include "serial_panels_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The small rules everything else leans on: multiply-divide rounding, the
 // program title, and the texts of the failure reports.
-#include "failure.h"
-#include "messages.h"
-#include "muldiv.h"
+#include "core/failure.h"
+#include "core/messages.h"
+#include "core/muldiv.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // consistent. (Run under the sanitizer build, a dangling parent shows here.)
 #include "fake_metrics.h"
 
-#include "button.h"
-#include "group_box.h"
-#include "loader.h"
-#include "parser.h"
+#include "core/kinds/button.h"
+#include "core/kinds/group_box.h"
+#include "core/loader.h"
+#include "core/parser.h"
 
 #include <gtest/gtest.h>
 

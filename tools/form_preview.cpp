@@ -393,8 +393,8 @@ void writePng(Form& form, const std::string& path)
     // Windowed controls nested deeper than a panel's window may hold them
     // (maxWindowNesting) are refused before any widget is made, instead of
     // being drawn for hours.
-    if (tooDeepForWindows(form))
-        throw failures::outOfResources();
+    if (const WinControl* deep = tooDeepForWindows(form))
+        throw failures::outOfResources(deep->place);
     decodePictures(form);
     // The platform's window, made as a panel's start-up makes it (hidden,
     // at its stored outer size), drawn without being shown.

@@ -17,12 +17,12 @@
 // With --lamp, the lamp panel's description is loaded as well and the JPEG
 // decodings are counted after loading, after the first frame (shown and
 // painted through the loop) and after a second full paint.
-#include "form_window.h"
-#include "image.h"
-#include "jpeg_picture.h"
-#include "loader.h"
-#include "parser.h"
-#include "qt_metrics.h"
+#include "qt/form_window.h"
+#include "core/kinds/image.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
+#include "core/parser.h"
+#include "qt/qt_metrics.h"
 
 #include <QApplication>
 #include <QFile>

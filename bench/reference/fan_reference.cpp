@@ -13,7 +13,7 @@
 #include <QStyleFactory>
 
 #ifdef REFERENCE_TUNED
-#include "startup_tuning.h"
+#include "qt/startup_tuning.h"
 #endif
 
 namespace {

@@ -1,8 +1,8 @@
-#include "component.h"
+#include "core/component.h"
 
-#include "failure.h"
-#include "form.h"
-#include "muldiv.h"
+#include "core/failure.h"
+#include "core/form.h"
+#include "core/muldiv.h"
 
 #include <algorithm>
 #include <limits>
@@ -115,54 +115,33 @@ void Control::setCaption(const std::string& v)
     captionChanged();
 }
 
-void Control::changeFont(const Font& f, bool clearsFlag)
+bool Control::takeFont(const Font& f, bool clearsFlag)
 {
     if (f == font_)
-        return;  // restating a value leaves ParentFont as it is
+        return false;  // restating a value leaves ParentFont as it is
     if (loading() && f.height != font_.height)
         stored_.fontHeight = true;
     font_ = f;
     if (clearsFlag && !initializing())
         parentFont_ = false;
     fontChanged();
+    return true;
+}
+
+void Control::changeFont(const Font& f, bool clearsFlag)
+{
+    if (takeFont(f, clearsFlag))
+        if (WinControl* w = asWinControl())
+            w->passFontDown();
 }
 
 void Control::assignFont(const Font& f) { changeFont(f, false); }
 
-void Control::setFontName(const std::string& v)
-{
-    Font f = font_;
-    f.name = v;
-    changeFont(f, true);
-}
-
-void Control::setFontHeight(int v)
-{
-    Font f = font_;
-    f.height = v;
-    changeFont(f, true);
-}
-
-void Control::setFontColor(Color v)
-{
-    Font f = font_;
-    f.color = v;
-    changeFont(f, true);
-}
-
-void Control::setFontCharset(int v)
-{
-    Font f = font_;
-    f.charset = v;
-    changeFont(f, true);
-}
-
-void Control::setFontStyle(int v)
-{
-    Font f = font_;
-    f.style = v;
-    changeFont(f, true);
-}
+void Control::setFontName(const std::string& v) { changeFontField(&Font::name, v); }
+void Control::setFontHeight(int v) { changeFontField(&Font::height, v); }
+void Control::setFontColor(Color v) { changeFontField(&Font::color, v); }
+void Control::setFontCharset(int v) { changeFontField(&Font::charset, v); }
+void Control::setFontStyle(int v) { changeFontField(&Font::style, v); }
 
 void Control::setParentFont(bool v)
 {
@@ -179,12 +158,9 @@ void Control::setColor(Color v)
 {
     if (v == color_)
         return;
-    color_ = v;
     if (!initializing())
         parentColor_ = false;
-    if (auto* w = dynamic_cast<WinControl*>(this))
-        w->propagateColor();
-    notify(Aspect::Color);
+    changeColor(v);
 }
 
 void Control::setParentColor(bool v)
@@ -192,101 +168,102 @@ void Control::setParentColor(bool v)
     if (v == parentColor_)
         return;
     parentColor_ = v;
-    if (v && parent_ && parent_->color() != color_) {
+    if (v && parent_ && parent_->color() != color_)
+        changeColor(parent_->color());
+}
+
+void Control::changeColor(Color v)
+{
+    color_ = v;
+    if (WinControl* w = asWinControl())
+        w->passColorDown();
+    notify(Aspect::Color);
+}
+
+bool Control::takeInherited()
+{
+    if (!parent_)
+        return false;
+    bool colorChanged = false;
+    if (parentColor_ && color_ != parent_->color()) {
         color_ = parent_->color();
-        if (auto* w = dynamic_cast<WinControl*>(this))
-            w->propagateColor();
         notify(Aspect::Color);
+        colorChanged = true;
     }
+    if (parentFont_)
+        assignFont(parent_->font());
+    if (WinControl* w = asWinControl())
+        w->takeParentCtl3D();
+    return colorChanged;
 }
 
 void Control::inheritFromParent()
 {
-    if (!parent_)
-        return;
-    if (parentColor_ && color_ != parent_->color()) {
-        color_ = parent_->color();
-        if (auto* w = dynamic_cast<WinControl*>(this))
-            w->propagateColor();
-        notify(Aspect::Color);
-    }
-    if (parentFont_)
-        assignFont(parent_->font());
+    if (takeInherited())
+        if (WinControl* w = asWinControl())
+            w->passColorDown();
 }
 
 namespace {
-int clamp32(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // -v, the lowest int giving the highest: a height of -2147483648 points
 // is no font anyone sees, but it must not be undefined.
-int negated(int v) { return clamp32(-std::int64_t{v}); }
+int negated(int v) { return clampToInt(-std::int64_t{v}); }
 }  // namespace
+
+Control::Bounds Control::scaledBounds(int m, int d) const
+{
+    Bounds b{left_, top_, width_, height_};
+    if (stored_.left)
+        b.left = mulDiv(left_, m, d);
+    if (stored_.top)
+        b.top = mulDiv(top_, m, d);
+    if (stored_.width)
+        b.width = stored_.left ? clampToInt(std::int64_t{mulDiv(clampToInt(std::int64_t{left_} + width_), m, d)} - b.left)
+                               : mulDiv(width_, m, d);
+    if (stored_.height)
+        b.height = stored_.top ? clampToInt(std::int64_t{mulDiv(clampToInt(std::int64_t{top_} + height_), m, d)} - b.top)
+                               : mulDiv(height_, m, d);
+    return b;
+}
+
+void Control::scaleOwnFont(int m, int d, int screenPpi)
+{
+    if (parentFont_ || !stored_.fontHeight)
+        return;
+    // Through the size in points, as a font of its own is kept.
+    const int points = negated(mulDiv(font_.height, 72, screenPpi));
+    const int scaledPoints = mulDiv(points, m, d);
+    Font f = font_;
+    f.height = negated(mulDiv(scaledPoints, screenPpi, 72));
+    assignFont(f);
+}
 
 void Control::scale(int m, int d, int screenPpi)
 {
-    int l = left_, t = top_, w = width_, h = height_;
-    if (stored_.left)
-        l = mulDiv(left_, m, d);
-    if (stored_.top)
-        t = mulDiv(top_, m, d);
-    if (stored_.width)
-        w = stored_.left ? clamp32(std::int64_t{mulDiv(clamp32(std::int64_t{left_} + width_), m, d)} - l)
-                         : mulDiv(width_, m, d);
-    if (stored_.height)
-        h = stored_.top ? clamp32(std::int64_t{mulDiv(clamp32(std::int64_t{top_} + height_), m, d)} - t)
-                        : mulDiv(height_, m, d);
-    setBounds(l, t, w, h);
-    if (!parentFont_ && stored_.fontHeight) {
-        // Through the size in points, as a font of its own is kept.
-        const int points = negated(mulDiv(font_.height, 72, screenPpi));
-        const int scaledPoints = mulDiv(points, m, d);
-        Font f = font_;
-        f.height = negated(mulDiv(scaledPoints, screenPpi, 72));
-        assignFont(f);
-    }
+    const Bounds b = scaledBounds(m, d);
+    setBounds(b.left, b.top, b.width, b.height);
+    scaleOwnFont(m, d, screenPpi);
 }
-
-// Walks that reach every control below a windowed control run one level at
-// a time from a list, never by recursion, so that no depth of nesting a
-// description holds can exhaust the stack. A walk started while another is
-// running (a font change passed down, which changes a child's font, which
-// passes it down further) only adds its control to the running walk.
-namespace {
-struct Walk {
-    std::vector<WinControl*> pending;
-    std::size_t next = 0;
-};
-
-// Runs `step` for `start` and for every control that asks to be walked while
-// it runs; nested calls only queue their control.
-template <class Step>
-void walkFrom(Walk*& running, WinControl* start, Step step)
-{
-    if (running) {
-        running->pending.push_back(start);
-        return;
-    }
-    Walk walk;
-    walk.pending.push_back(start);
-    running = &walk;
-    struct Reset {
-        Walk*& running;
-        ~Reset() { running = nullptr; }
-    } reset{running};
-    while (walk.next < walk.pending.size())
-        step(walk.pending[walk.next++]);
-}
-
-thread_local Walk* fontWalk = nullptr;
-thread_local Walk* colorWalk = nullptr;
-thread_local Walk* ctl3DWalk = nullptr;
-thread_local bool scaling = false;
-}  // namespace
 
 // --- WinControl ----------------------------------------------------------
+
+namespace {
+// Goes down from `top` one level at a time, from a list and never by
+// recursion, so that no depth of nesting a description holds can exhaust
+// the stack: `step(child, parent)` runs for each child of every windowed
+// control reached, and the walk goes on below a windowed child only when its
+// step says the change reached it.
+template <class Step>
+void walkDown(WinControl& top, Step step)
+{
+    std::vector<WinControl*> reached{&top};
+    for (std::size_t i = 0; i < reached.size(); ++i)
+        for (Control* c : reached[i]->controls())
+            if (step(*c, *reached[i]))
+                if (WinControl* w = c->asWinControl())
+                    reached.push_back(w);
+}
+}  // namespace
 
 WinControl::~WinControl()
 {
@@ -305,7 +282,7 @@ void WinControl::releaseChildren()
 void WinControl::insertControl(Control* c)
 {
     controls_.push_back(c);
-    if (auto* w = dynamic_cast<WinControl*>(c))
+    if (WinControl* w = c->asWinControl())
         tabList_.push_back(w);
 }
 
@@ -315,7 +292,7 @@ void WinControl::removeControl(Control* c)
     auto it = std::find(controls_.rbegin(), controls_.rend(), c);
     if (it != controls_.rend())
         controls_.erase(std::next(it).base());
-    if (auto* w = dynamic_cast<WinControl*>(c)) {
+    if (WinControl* w = c->asWinControl()) {
         auto t = std::find(tabList_.rbegin(), tabList_.rend(), w);
         if (t != tabList_.rend())
             tabList_.erase(std::next(t).base());
@@ -356,7 +333,7 @@ void WinControl::setCtl3D(bool v)
     ctl3D_ = v;
     if (!initializing())
         parentCtl3D_ = false;
-    propagateCtl3D();
+    passCtl3DDown();
     ctl3DChanged();
 }
 
@@ -367,54 +344,39 @@ void WinControl::setParentCtl3D(bool v)
     parentCtl3D_ = v;
     if (v && parent() && parent()->ctl3D() != ctl3D_) {
         ctl3D_ = parent()->ctl3D();
-        propagateCtl3D();
+        passCtl3DDown();
         ctl3DChanged();
     }
 }
 
-void WinControl::inheritFromParent()
+void WinControl::takeParentCtl3D()
 {
-    Control::inheritFromParent();
     if (parent() && parentCtl3D_ && parent()->ctl3D() != ctl3D_) {
         ctl3D_ = parent()->ctl3D();
-        propagateCtl3D();
+        passCtl3DDown();
         ctl3DChanged();
     }
 }
 
-void WinControl::fontChanged()
+void WinControl::passFontDown()
 {
-    propagateFont();
-    Control::fontChanged();
+    walkDown(*this, [](Control& c, const WinControl& parent) { return c.parentFont() && c.takeFont(parent.font(), false); });
 }
 
-void WinControl::propagateFont()
+void WinControl::passColorDown()
 {
-    walkFrom(fontWalk, this, [](WinControl* w) {
-        for (auto* c : w->controls_)
-            if (c->parentFont())
-                c->assignFont(w->font());
-    });
+    walkDown(*this, [](Control& c, const WinControl&) { return c.parentColor() && c.takeInherited(); });
 }
 
-void WinControl::propagateColor()
+void WinControl::passCtl3DDown()
 {
-    walkFrom(colorWalk, this, [](WinControl* w) {
-        for (auto* c : w->controls_)
-            if (c->parentColor())
-                c->inheritFromParent();
-    });
-}
-
-void WinControl::propagateCtl3D()
-{
-    walkFrom(ctl3DWalk, this, [](WinControl* w) {
-        for (auto* child : w->tabList_)
-            if (child->parentCtl3D() && child->ctl3D() != w->ctl3D_) {
-                child->ctl3D_ = w->ctl3D_;
-                child->propagateCtl3D();
-                child->ctl3DChanged();
-            }
+    walkDown(*this, [](Control& c, const WinControl& parent) {
+        WinControl* w = c.asWinControl();
+        if (!w || !w->parentCtl3D_ || w->ctl3D_ == parent.ctl3D_)
+            return false;
+        w->ctl3D_ = parent.ctl3D_;
+        w->ctl3DChanged();
+        return true;
     });
 }
 
@@ -428,42 +390,26 @@ bool WinControl::canFocus() const
     return true;
 }
 
-
-void WinControl::scale(int m, int d, int screenPpi)
+void WinControl::scaleChildren(int m, int d, int screenPpi)
 {
-    // Children first, then the control itself; a group box's children in
-    // their order, each with all of its own before it. The outermost call
-    // walks the whole subtree; the calls it makes scale one control each.
-    if (scaling) {
-        Control::scale(m, d, screenPpi);
-        return;
-    }
-    std::vector<Control*> order;
-    std::vector<std::pair<const WinControl*, std::size_t>> stack{{this, 0}};
-    while (!stack.empty()) {
-        const WinControl* parent = stack.back().first;
-        const std::size_t i = stack.back().second;
+    // Depth first from a list of the parents on the way down.
+    std::vector<std::pair<WinControl*, std::size_t>> path{{this, 0}};
+    while (!path.empty()) {
+        WinControl* parent = path.back().first;
+        const std::size_t i = path.back().second++;
         if (i == parent->controls_.size()) {
-            // All of its children are in: the group box itself comes next.
-            stack.pop_back();
+            // All of its children are done: the parent itself comes next.
+            path.pop_back();
             if (parent != this)
-                order.push_back(const_cast<WinControl*>(parent));
+                parent->scale(m, d, screenPpi);
             continue;
         }
-        ++stack.back().second;
         Control* c = parent->controls_[i];
-        if (auto* w = dynamic_cast<WinControl*>(c); w && !w->controls_.empty())
-            stack.push_back({w, 0});
+        if (WinControl* w = c->asWinControl(); w && !w->controls_.empty())
+            path.push_back({w, 0});
         else
-            order.push_back(c);
+            c->scale(m, d, screenPpi);
     }
-    scaling = true;
-    struct Reset {
-        ~Reset() { scaling = false; }
-    } reset;
-    for (auto* c : order)
-        c->scale(m, d, screenPpi);
-    Control::scale(m, d, screenPpi);
 }
 
 // --- Shared property tables ----------------------------------------------

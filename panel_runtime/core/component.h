@@ -2,9 +2,9 @@
 // parents, windowed controls with tab lists, and the window itself.
 #pragma once
 
-#include "description.h"
-#include "font.h"
-#include "registry.h"
+#include "core/description.h"
+#include "core/font.h"
+#include "core/registry.h"
 
 #include <memory>
 #include <optional>
@@ -52,6 +52,13 @@ public:
     // The platform has made the component's window, still hidden.
     virtual void windowMade() {}
 
+    // The component as a control placed in a parent, or as a windowed one;
+    // null when it is not one.
+    virtual Control* asControl() { return nullptr; }
+    virtual WinControl* asWinControl() { return nullptr; }
+    const Control* asControl() const { return const_cast<Component*>(this)->asControl(); }
+    const WinControl* asWinControl() const { return const_cast<Component*>(this)->asWinControl(); }
+
     SourcePlace place;
 
 private:
@@ -74,7 +81,8 @@ public:
     using Component::Component;
     ~Control() override;
 
-    virtual bool windowed() const { return false; }
+    Control* asControl() override { return this; }
+    bool windowed() const { return asWinControl() != nullptr; }
     WinControl* parent() const { return parent_; }
     void setParent(WinControl* parent);
 
@@ -118,16 +126,21 @@ public:
     StoredFlags& stored() { return stored_; }
     const StoredFlags& stored() const { return stored_; }
 
-    // Copies the inherited groups from the parent while their flags say so.
-    virtual void inheritFromParent();
+    // Copies the inherited groups from the parent while their flags say so,
+    // and passes what changed on to the controls below.
+    void inheritFromParent();
     // Replaces the whole font (scaling, inheritance) without touching ParentFont.
     void assignFont(const Font& f);
 
-    // Rescales the stored geometry and own font by m/d (scaling at load).
+    // Scaling at load, one control's own step: its stored geometry and its
+    // own font by m/d. WinControl::scaleChildren walks the controls.
     virtual void scale(int m, int d, int screenPpi);
 
     // Whether painting this drawn control covers its bounds completely.
     virtual bool opaque() const { return false; }
+    // Whether typed text goes into the control as it stands (enabled, not
+    // read-only), for a kind that takes text at all.
+    virtual bool takesTypedText() const { return false; }
 
     Peer* peer() const { return peer_; }
     void setPeer(Peer* p) { peer_ = p; }
@@ -138,12 +151,39 @@ protected:
         if (peer_)
             peer_->changed(a);
     }
+    // The control's own response to a new font or caption; what lies below
+    // it is the walks' business.
     virtual void fontChanged();
     virtual void captionChanged() { notify(Aspect::Text); }
     void changeFont(const Font& f, bool clearsFlag);
+    // One of the font's values stored on its own (Font.Name, ...): the font
+    // is then the control's own.
+    template <class V>
+    void changeFontField(V Font::*field, const V& v)
+    {
+        Font f = font_;
+        f.*field = v;
+        changeFont(f, true);
+    }
+    // The stored edges scaled by m/d: the right and bottom edges of a stored
+    // Left + Width (Top + Height) go where the scaled edges fall.
+    struct Bounds {
+        int left, top, width, height;
+    };
+    Bounds scaledBounds(int m, int d) const;
+    // A font of the control's own, rescaled through its size in points.
+    void scaleOwnFont(int m, int d, int screenPpi);
 
 private:
     friend class WinControl;
+    // Sets the font and answers for this control alone; true when it changed.
+    bool takeFont(const Font& f, bool clearsFlag);
+    // Sets the colour and passes it on to the controls below that follow it.
+    void changeColor(Color v);
+    // Takes the parent's groups where the flags say so, passing on the font
+    // and the 3-D look but not the colour; true when the colour changed.
+    bool takeInherited();
+
     WinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true, enabled_ = true;
@@ -161,7 +201,7 @@ public:
     using Control::Control;
     ~WinControl() override;
 
-    bool windowed() const override { return true; }
+    WinControl* asWinControl() override { return this; }
 
     // Children in description order, and the windowed ones in tab order.
     const std::vector<Control*>& controls() const { return controls_; }
@@ -192,20 +232,26 @@ public:
     // Whether the kind can hold the focus at all (a label cannot).
     virtual bool focusable() const { return true; }
 
-    void inheritFromParent() override;
-    void scale(int m, int d, int screenPpi) override;
+    // Scaling at load of every control below this one: the children of a
+    // parent in their order, each parent after all of its own.
+    void scaleChildren(int m, int d, int screenPpi);
 
 protected:
     friend class Control;
-    void fontChanged() override;
     void insertControl(Control* c);
     void removeControl(Control* c);
+    // The control's own response to a new 3-D look.
     virtual void ctl3DChanged() { notify(Aspect::Look); }
-    void propagateFont();
-    void propagateColor();
-    void propagateCtl3D();
 
 private:
+    // The walks that pass a group down to every control below whose flag
+    // says it follows its parent's.
+    void passFontDown();
+    void passColorDown();
+    void passCtl3DDown();
+    // Takes the parent's 3-D look when ParentCtl3D says so, and passes it on.
+    void takeParentCtl3D();
+
     std::vector<Control*> controls_;
     std::vector<WinControl*> tabList_;
     std::optional<std::int64_t> storedTabOrder_;

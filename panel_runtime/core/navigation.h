@@ -2,7 +2,7 @@
 // the automatic scroll bars' range; all on the model, without a display.
 #pragma once
 
-#include "form.h"
+#include "core/form.h"
 
 #include <vector>
 

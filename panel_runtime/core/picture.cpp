@@ -1,6 +1,6 @@
-#include "picture.h"
+#include "core/picture.h"
 
-#include "jpeg_picture.h"
+#include "core/jpeg_picture.h"
 
 namespace panel {
 

@@ -2,7 +2,7 @@
 // knows by their class names.
 #pragma once
 
-#include "description.h"
+#include "core/description.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +27,10 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual bool transparent() const { return false; }
-    // The pixels, decoded on first use and kept. A fault while decoding is
-    // thrown once (Failure); later calls give what had been decoded.
-    virtual const Bitmap& bitmap() = 0;
+    // The pixels, decoded on first use for a display of that depth (bits per
+    // pixel) and kept. A fault while decoding is thrown once (Failure); later
+    // calls give what had been decoded, whatever depth they name.
+    virtual const Bitmap& bitmap(int displayDepth) = 0;
 };
 
 struct PictureKind {

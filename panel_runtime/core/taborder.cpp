@@ -13,8 +13,8 @@
 // to the end of the front until the front holds v, and push the control
 // onto the start of the rest. Both parts are plain arrays; a control taken
 // out leaves a stale entry behind that is skipped when met, once.
-#include "component.h"
-#include "loader.h"
+#include "core/component.h"
+#include "core/loader.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The runtime's own start-up and finalisation around a panel program: the
 // application object exists before the entry point's first call and is
 // destroyed after it returns.
-#include "program.h"
+#include "program/program.h"
 
-#include "messages.h"
+#include "core/messages.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // main window's class and the reference that receives the window.
 #pragma once
 
-#include "application.h"
+#include "qt/application.h"
 
 namespace panel {
 extern TApplication* Application;

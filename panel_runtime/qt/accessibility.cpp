@@ -1,11 +1,10 @@
-#include "accessibility.h"
+#include "qt/accessibility.h"
 
-#include "button.h"
-#include "font.h"
-#include "form_window.h"
-#include "group_box.h"
-#include "label.h"
-#include "qt_metrics.h"
+#include "core/font.h"
+#include "core/kinds/button.h"
+#include "qt/form_window.h"
+#include "qt/kind_faces.h"
+#include "qt/qt_metrics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,12 +20,6 @@ namespace panel {
 namespace {
 
 QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A caption as a person hears it: the accelerator marks are not read out.
-QString spokenCaption(const std::string& caption, bool accelerators = true)
-{
-    return fromUtf8(accelerators ? stripAccelerators(caption) : caption);
-}
 
 // "Alt+K" for a caption with an underlined K; empty for one without.
 QString acceleratorOf(const std::string& caption)
@@ -60,23 +53,25 @@ public:
     explicit WindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
 };
 
-// A drawn label: a static text of the group box or window area that paints
-// it. It has no object of its own; the parent's interface owns it.
-class StaticTextAccessible : public QAccessibleInterface {
+// A drawn control with a role of its own (a label: a static text) in the
+// group box or window area that paints it. It has no object of its own; the
+// parent's interface owns it.
+class DrawnAccessible : public QAccessibleInterface {
 public:
-    StaticTextAccessible(QWidget* container, const Label& label) : container_(container), label_(&label) {}
+    DrawnAccessible(QWidget* container, const Control& control) : container_(container), control_(&control) {}
 
-    // Valid while the parent's widget lives and the label is still one of
+    // Valid while the parent's widget lives and the control is still one of
     // its children.
     bool isValid() const override
     {
         if (!container_)
             return false;
-        auto* parent = dynamic_cast<WinControl*>(controlOf(container_));
-        if (!parent)
+        Control* parent = controlOf(container_);
+        const WinControl* w = parent ? parent->asWinControl() : nullptr;
+        if (!w)
             return false;
-        const auto& children = parent->controls();
-        return std::find(children.begin(), children.end(), label_) != children.end();
+        const auto& children = w->controls();
+        return std::find(children.begin(), children.end(), control_) != children.end();
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return container_ ? container_->window()->windowHandle() : nullptr; }
@@ -94,20 +89,21 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return spokenCaption(label_->caption(), label_->showAccelChar());
+        const KindFace* face = faceOf(*control_);
+        return face && face->accessibleName ? face->accessibleName(*control_) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
-    // The label's bounds on the screen; they count from the parent's client
-    // area like the label's Left and Top.
+    // The control's bounds on the screen; they count from the parent's
+    // client area like its Left and Top.
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect r = toQRect(*label_);
+        const QRect r = toQRect(*control_);
         return QRect(container_->mapToGlobal(r.topLeft()), r.size());
     }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override { return faceOf(*control_)->role; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -116,45 +112,85 @@ public:
             return s;
         }
         s.readOnly = true;
-        s.invisible = !label_->visible() || !container_->isVisible();
-        s.disabled = !label_->enabled() || !container_->isEnabled();
+        s.invisible = !control_->visible() || !container_->isVisible();
+        s.disabled = !control_->enabled() || !container_->isEnabled();
         return s;
     }
 
-    const Label* label() const { return label_; }
-
 private:
     QPointer<QWidget> container_;
-    const Label* label_;
+    const Control* control_;
 };
 
-// The widget of a windowed control that is no button: a group box (role
-// Grouping, named by its caption), the window's client area, the frame of an
-// edit box (whose text field is Qt's own line edit inside it). Group boxes
-// and the client area list their children in description order, the drawn
-// labels among them as static texts. Any other widget of the window that
-// gets here is answered as Qt would answer a plain widget.
+// The widget of a windowed control: its role and name from its kind's row
+// (a group box: Grouping, named by its caption; the window's client area
+// and the frame of an edit box, whose text field is Qt's own line edit
+// inside it: Client; a push button: Button, named by its caption, pressed
+// through its action as by a click, which a disabled button ignores).
+// Parents list their children in description order, the drawn ones that
+// have a role among them. Any other widget of the window that gets here is
+// answered as Qt would answer a plain widget.
 class ControlAccessible : public QAccessibleWidget {
 public:
     explicit ControlAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
 
     ~ControlAccessible() override
     {
-        for (const auto& [label, id] : texts_)
+        for (const auto& [control, id] : drawn_)
             QAccessible::deleteAccessibleInterface(id);
     }
 
     QAccessible::Role role() const override
     {
-        return dynamic_cast<GroupBox*>(controlOf(widget())) ? QAccessible::Grouping : QAccessibleWidget::role();
+        const KindFace* face = ownFace();
+        return face ? face->role : QAccessibleWidget::role();
     }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            if (auto* group = dynamic_cast<GroupBox*>(controlOf(widget())))
-                return spokenCaption(group->caption());
+        const Control* c = controlOf(widget());
+        const KindFace* face = c ? faceOf(*c) : nullptr;
+        if (t == QAccessible::Name && face && face->accessibleName)
+            return face->accessibleName(*c);
+        if (t == QAccessible::Accelerator && face && face->role == QAccessible::Button)
+            return acceleratorOf(c->caption());
         return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isButton()) {
+            if (static_cast<QAbstractButton*>(widget())->isDown())
+                s.pressed = true;
+            if (static_cast<const Button*>(controlOf(widget()))->isDefault())
+                s.defaultButton = true;
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (isButton() && widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (isButton() && action == pressAction())
+            static_cast<QAbstractButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (isButton() && action == pressAction())
+            if (const QString key = text(QAccessible::Accelerator); !key.isEmpty())
+                return {key};
+        return QAccessibleWidget::keyBindingsForAction(action);
     }
 
     int childCount() const override
@@ -183,16 +219,28 @@ public:
     }
 
 private:
+    const KindFace* ownFace() const
+    {
+        const Control* c = controlOf(widget());
+        return c ? faceOf(*c) : nullptr;
+    }
+
+    // A button's widget is Qt's abstract button, whatever asks.
+    bool isButton() const
+    {
+        const KindFace* face = ownFace();
+        return face && face->role == QAccessible::Button;
+    }
+
     // The model whose children this widget hosts: the window or a group box.
     WinControl* container() const
     {
         Control* c = controlOf(widget());
-        return dynamic_cast<Form*>(c) || dynamic_cast<GroupBox*>(c) ? static_cast<WinControl*>(c) : nullptr;
+        return c && c->kind().acceptsControls ? c->asWinControl() : nullptr;
     }
 
-    // The windowed children's own interfaces and a static text for each
-    // label, in description order. Shapes and pictures carry no text and are
-    // left out.
+    // The windowed children's own interfaces and one for each drawn child
+    // that has a role, in description order.
     std::vector<QAccessibleInterface*> children() const
     {
         std::vector<QAccessibleInterface*> list;
@@ -200,99 +248,43 @@ private:
         FormWindow* window = formWindowOf(widget());
         if (!parent || !window)
             return list;
-        forgetRemovedLabels(*parent);
+        forgetRemoved(*parent);
         for (Control* c : parent->controls()) {
             if (c->windowed()) {
                 if (QWidget* w = window->widgetFor(c))
                     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w))
                         list.push_back(iface);
-            } else if (auto* label = dynamic_cast<const Label*>(c)) {
-                list.push_back(staticTextFor(*label));
+            } else if (const KindFace* face = faceOf(*c); face && face->role != QAccessible::NoRole) {
+                list.push_back(drawnFor(*c));
             }
         }
         return list;
     }
 
-    QAccessibleInterface* staticTextFor(const Label& label) const
+    QAccessibleInterface* drawnFor(const Control& control) const
     {
-        if (auto it = texts_.find(&label); it != texts_.end())
+        if (auto it = drawn_.find(&control); it != drawn_.end())
             if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second))
                 return iface;
-        auto* iface = new StaticTextAccessible(widget(), label);
-        texts_[&label] = QAccessible::registerAccessibleInterface(iface);
+        auto* iface = new DrawnAccessible(widget(), control);
+        drawn_[&control] = QAccessible::registerAccessibleInterface(iface);
         return iface;
     }
 
-    void forgetRemovedLabels(const WinControl& parent) const
+    void forgetRemoved(const WinControl& parent) const
     {
         const auto& children = parent.controls();
-        for (auto it = texts_.begin(); it != texts_.end();) {
+        for (auto it = drawn_.begin(); it != drawn_.end();) {
             if (std::find(children.begin(), children.end(), it->first) == children.end()) {
                 QAccessible::deleteAccessibleInterface(it->second);
-                it = texts_.erase(it);
+                it = drawn_.erase(it);
             } else {
                 ++it;
             }
         }
     }
 
-    mutable std::unordered_map<const Label*, QAccessible::Id> texts_;
-};
-
-// A push button, named by its caption; pressing it through the interface is
-// a click, which a disabled button ignores.
-class ButtonAccessible : public QAccessibleWidget {
-public:
-    explicit ButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (const Button* b = model()) {
-            if (t == QAccessible::Name)
-                return spokenCaption(b->caption());
-            if (t == QAccessible::Accelerator)
-                return acceleratorOf(b->caption());
-        }
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (button()->isDown())
-            s.pressed = true;
-        if (const Button* b = model(); b && b->isDefault())
-            s.defaultButton = true;
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        if (action == pressAction())
-            if (const QString key = text(QAccessible::Accelerator); !key.isEmpty())
-                return {key};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-
-private:
-    const Button* model() const { return dynamic_cast<const Button*>(controlOf(widget())); }
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    mutable std::unordered_map<const Control*, QAccessible::Id> drawn_;
 };
 
 }  // namespace
@@ -309,9 +301,7 @@ QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* 
     FormWindow* window = formWindowOf(w);
     if (!window || window == w)
         return nullptr;
-    if (className == QLatin1String("QAbstractButton"))
-        return new ButtonAccessible(w);
-    if (className == QLatin1String("QWidget"))
+    if (className == QLatin1String("QAbstractButton") || className == QLatin1String("QWidget"))
         return new ControlAccessible(w);
     return nullptr;
 }

@@ -1,23 +1,21 @@
-#include "application.h"
+#include "qt/application.h"
 
-#include "accessibility.h"
-#include "form_window.h"
-#include "jpeg_picture.h"
-#include "loader.h"
-#include "messages.h"
-#include "parser.h"
-#include "qt_metrics.h"
-#include "startup_tuning.h"
-#include "timer_service.h"
-#include "x11_desktop.h"
-#include "panel_icon.xpm"
+#include "qt/form_window.h"
+#include "core/jpeg_picture.h"
+#include "core/loader.h"
+#include "core/messages.h"
+#include "core/parser.h"
+#include "qt/platform.h"
+#include "qt/qt_metrics.h"
+#include "qt/startup_tuning.h"
+#include "qt/timer_service.h"
+#include "qt/x11_desktop.h"
+#include "qt/panel_icon.xpm"
 
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 
 #include <csignal>
 #include <cstdio>
@@ -121,24 +119,13 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     : programPath_(std::move(programPath)), title_(titleFromPath(programPath_)), resources_(resources)
 {
     instance_ = this;
-    // The only scaling the panels get is their own at load: Qt must not
-    // scale the window once more by the screen's density.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    preparePlatform();
     // Qt's start-up work that no panel needs is cut before Qt begins it.
     tuneStartup(resources_);
     qt_ = std::make_unique<Loop>(argc, argv, *this);
     QApplication::setQuitOnLastWindowClosed(false);
-    installAccessibility();
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(classic);
-    // The system's default font ("MS Sans Serif" 8 point) for every text
-    // that has no font of its own: the message boxes, and the empty line
-    // an edit box lays out as it is made, before it takes its own font
-    // (with the platform's default, that alone would load one more font
-    // file before the first frame).
-    QApplication::setFont(toQFont(Font{}));
+    setUpPlatform();
     QApplication::setWindowIcon(QIcon(QPixmap(panel_icon_xpm)));
-    setDisplayDepth(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 24);
 
     // Timers are armed through the loop; a failure escaping a timer's
     // handler goes to the error box like any other.
@@ -185,17 +172,11 @@ TApplication::~TApplication()
     instance_ = nullptr;
 }
 
-int TApplication::screenPixelsPerInch() const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
-}
-
 std::unique_ptr<Form> TApplication::buildFromText(std::string_view text, const std::string& fileName,
                                                   const AssetResolver& assets)
 {
     const Node root = parseDescription(text, fileName, assets);
-    return buildForm(root, Screen{&metrics_, screenPixelsPerInch()});
+    return buildForm(root, screenFacts(metrics_));
 }
 
 std::string TApplication::startupErrorReport(const Failure& f) const
@@ -210,39 +191,29 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
 {
     reference = nullptr;
     try {
-        const Resource* description = nullptr;
-        for (std::size_t i = 0; i < resources_.count; ++i)
-            if (std::string_view(resources_.entries[i].name) == kind.name)
-                description = &resources_.entries[i];
+        const Resource* description = resources_.find(kind.name);
         if (!description)
-            throw Failure("EResNotFound", format(text::resourceNotFound, {kind.name}));
+            throw failures::resourceNotFound(kind.name);
         const AssetResolver assets = [this](const std::string& name) -> std::optional<Bytes> {
-            for (std::size_t i = 0; i < resources_.count; ++i)
-                if (name == resources_.entries[i].name)
-                    return Bytes(resources_.entries[i].data, resources_.entries[i].data + resources_.entries[i].size);
+            if (const Resource* asset = resources_.find(name))
+                return Bytes(asset->data, asset->data + asset->size);
             return std::nullopt;
         };
-        auto form = buildFromText(
-            std::string_view(reinterpret_cast<const char*>(description->data), description->size), kind.name, assets);
+        auto form = buildFromText(description->text(), kind.name, assets);
         auto window = std::make_unique<FormWindow>(*form, nullptr);
         window->onCloseRequested = [this] { terminate(); };
         window->onFailure = [this](const Failure& f) { showException(f); };
         window->setWindowIcon(QApplication::windowIcon());
         // Outer place and size as stored; the platform layer fits the frame.
         window->setGeometry(toQRect(*form));
-        for (const auto& c : form->components())
-            c->windowMade();
+        windowsMade(*form);
         if (!form_) {
             form_ = std::move(form);
             window_ = std::move(window);
         }
         reference = form_.get();
     } catch (const std::exception& e) {
-        const Failure* f = dynamic_cast<const Failure*>(&e);
-        const Failure other = f ? *f
-                                : Failure(dynamic_cast<const std::bad_alloc*>(&e) ? "EOutOfMemory" : "Exception",
-                                          dynamic_cast<const std::bad_alloc*>(&e) ? text::outOfMemory : e.what());
-        const std::string report = startupErrorReport(f ? *f : other);
+        const std::string report = startupErrorReport(failures::fromException(e));
         std::fwrite(report.data(), 1, report.size(), stderr);
         std::fflush(stderr);
         if (canShowBoxes()) {
@@ -267,9 +238,9 @@ void TApplication::run()
         // its stored outer place and size, in the start-up show state.
         desktop_->showProgram(*window_, toQRect(*form_), showState_);
     } else {
-        if (showState_ == 3)
+        if (showState_ == showState::maximized)
             window_->setWindowState(Qt::WindowMaximized);
-        if (showState_ == 7) {
+        if (showState_ == showState::minimizedInactive) {
             window_->setWindowState(Qt::WindowMinimized);
             window_->show();
         } else {
@@ -315,8 +286,7 @@ void TApplication::showException(const std::exception& e)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    const auto* failure = dynamic_cast<const Failure*>(&e);
-    const std::string text = errorBoxText(failure ? failure->message() : std::string(e.what()));
+    const std::string text = errorBoxText(failures::fromException(e).message());
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     if (!canShowBoxes())

@@ -3,10 +3,11 @@
 // message loop, failure reports and the end of the program.
 #pragma once
 
-#include "failure.h"
-#include "form.h"
-#include "parser.h"
-#include "qt_metrics.h"
+#include "core/failure.h"
+#include "core/form.h"
+#include "core/parser.h"
+#include "core/resource.h"
+#include "qt/qt_metrics.h"
 
 #include <QApplication>
 
@@ -20,20 +21,16 @@ class FormWindow;
 class QtTimerService;
 class X11Desktop;
 
+// The show commands a starting program may be given for its main window.
+namespace showState {
+inline constexpr int maximized = 3;
+inline constexpr int minimizedInactive = 7;  // minimised, the focus left where it is
+inline constexpr int startupDefault = 10;    // none given: as the window is stored
+}  // namespace showState
+
 // The class name of a window the program holds a description for.
 struct WindowClass {
     const char* name;
-};
-
-// A description compiled into the program, with the assets it names.
-struct Resource {
-    const char* name;
-    const unsigned char* data;
-    std::size_t size;
-};
-struct ResourceTable {
-    const Resource* entries;
-    std::size_t count;
 };
 
 class TApplication {
@@ -59,10 +56,9 @@ public:
     void restore();
 
     FormWindow* mainWindow() const { return window_.get(); }
-    Form* mainForm() const { return form_.get(); }
     QWidget* applicationWindow() const { return appWindow_.get(); }
 
-    // The show command the starting program passed (10: none).
+    // The show command the starting program passed (showState).
     void setStartupShowState(int state) { showState_ = state; }
 
     // The start-up error box's text for a failure while building.
@@ -74,7 +70,6 @@ public:
 
     static TApplication* instance() { return instance_; }
     QtTextMetrics& metrics() { return metrics_; }
-    int screenPixelsPerInch() const;
 
 private:
     class Loop;
@@ -89,7 +84,7 @@ private:
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<FormWindow> window_;
-    int showState_ = 10;
+    int showState_ = showState::startupDefault;
     bool running_ = false;
     static TApplication* instance_;
 };

@@ -1,15 +1,15 @@
-#include "classic_look.h"
+#include "qt/classic_look.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
-#include "button.h"
-#include "edit.h"
-#include "form.h"
-#include "group_box.h"
-#include "image.h"
-#include "label.h"
-#include "qt_metrics.h"
-#include "shape.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "core/form.h"
+#include "core/kinds/image.h"
+#include "core/kinds/label.h"
+#include "qt/kind_faces.h"
+#include "qt/qt_metrics.h"
+#include "core/kinds/shape.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -66,7 +66,7 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
     const QFont qf = toQFont(font);
     p.setFont(qf);
     const int ascent = classicAscent(qf);
-    const std::int64_t tab = 8 * std::int64_t{metrics.averageCharWidth(font)};
+    const TabStops tabs(metrics, font);
     // In 64 bits: a line may be wider than an int; nothing beyond the largest
     // coordinate Qt is given can be seen, so drawing stops there.
     std::int64_t cx = 0;
@@ -88,8 +88,7 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
         index += static_cast<int>(part.size());
         if (t == std::string_view::npos)
             return;
-        if (tab > 0)
-            cx = (cx / tab + 1) * tab;
+        cx = tabs.after(cx);
         start = t + 1;
         ++index;
     }
@@ -120,8 +119,9 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
     p.restore();
 }
 
-void paintButton(QPainter& p, const Button& b, ButtonLook look)
+void paintButton(QPainter& p, Control& button, const Look& look)
 {
+    const auto& b = static_cast<const Button&>(button);
     QRect r(0, 0, toQtCoordinate(b.width()), toQtCoordinate(b.height()));
     p.fillRect(r, toQColor(colors::clBtnFace));
     QRect inner;
@@ -158,8 +158,9 @@ void paintButton(QPainter& p, const Button& b, ButtonLook look)
         drawDottedRect(p, r.adjusted(4, 4, -4, -4), toQColor(colors::clBlack));
 }
 
-void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
+void paintGroupBoxFrame(QPainter& p, Control& groupBox, const Look&)
 {
+    const auto& g = static_cast<const WinControl&>(groupBox);
     QtTextMetrics metrics;
     const int h = metrics.lineHeight(g.font());
     const int w = toQtCoordinate(g.width()), ht = toQtCoordinate(g.height());
@@ -184,8 +185,9 @@ void paintGroupBoxFrame(QPainter& p, const GroupBox& g)
     }
 }
 
-void paintEditFrame(QPainter& p, const Edit& e)
+void paintEditFrame(QPainter& p, Control& edit, const Look&)
 {
+    const auto& e = static_cast<const Edit&>(edit);
     const QRect r(0, 0, toQtCoordinate(e.width()), toQtCoordinate(e.height()));
     QRect inner = r;
     if (e.borderStyle() == bsSingleBorder)
@@ -193,8 +195,9 @@ void paintEditFrame(QPainter& p, const Edit& e)
     p.fillRect(inner, toQColor(e.color()));
 }
 
-void paintLabel(QPainter& p, const Label& l)
+void paintLabel(QPainter& p, Control& label, const Look&)
 {
+    const auto& l = static_cast<const Label&>(label);
     const QRect r = toQRect(l);
     if (!l.transparent())
         p.fillRect(r, toQColor(l.color()));
@@ -204,8 +207,9 @@ void paintLabel(QPainter& p, const Label& l)
     drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color);
 }
 
-void paintShape(QPainter& p, const Shape& s)
+void paintShape(QPainter& p, Control& shape, const Look&)
 {
+    const auto& s = static_cast<const Shape&>(shape);
     const QRect box = toQRect(s);
     const ShapeGeometry g = shapeGeometry(s.shape(), box.width(), box.height(), toQtCoordinate(s.penWidth()));
     p.save();
@@ -246,12 +250,13 @@ void paintShape(QPainter& p, const Shape& s)
     p.restore();
 }
 
-void paintImage(QPainter& p, Image& i)
+void paintImage(QPainter& p, Control& image, const Look&)
 {
+    auto& i = static_cast<Image&>(image);
     Picture* picture = i.picture();
     if (!picture)
         return;
-    const Bitmap& bmp = picture->bitmap();
+    const Bitmap& bmp = i.bitmap();
     p.save();
     const QRect box = toQRect(i);
     p.setClipRect(box, Qt::IntersectClip);
@@ -274,14 +279,17 @@ void paintImage(QPainter& p, Image& i)
 void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty)
 {
     p.fillRect(dirty, toQColor(container.color()));
-    if (const auto* g = dynamic_cast<const GroupBox*>(&container)) {
-        QRegion decoration(QRect(0, 0, toQtCoordinate(g->width()), toQtCoordinate(g->height())));
+    const KindFace* own = faceOf(container);
+    if (own && own->paint) {
+        // The decoration (a group box's frame) is left out under drawn
+        // children that cover their bounds.
+        QRegion decoration(QRect(0, 0, toQtCoordinate(container.width()), toQtCoordinate(container.height())));
         for (const Control* c : container.controls())
             if (!c->windowed() && c->visible() && c->opaque())
                 decoration -= toQRect(*c);
         p.save();
         p.setClipRegion(decoration, Qt::IntersectClip);
-        paintGroupBoxFrame(p, *g);
+        own->paint(p, const_cast<WinControl&>(container), {});
         p.restore();
     }
     // A picture that cannot be decoded spoils only itself: the rest is drawn
@@ -290,22 +298,19 @@ void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty
     for (Control* c : container.controls()) {
         if (c->windowed() || !c->visible())
             continue;
+        const KindFace* face = faceOf(*c);
+        if (!face || !face->paint)
+            continue;
         const QRect bounds = toQRect(*c);
         if (!bounds.intersects(dirty))
             continue;
         p.save();
         p.setClipRect(bounds, Qt::IntersectClip);
-        if (auto* l = dynamic_cast<Label*>(c))
-            paintLabel(p, *l);
-        else if (auto* s = dynamic_cast<Shape*>(c))
-            paintShape(p, *s);
-        else if (auto* i = dynamic_cast<Image*>(c)) {
-            try {
-                paintImage(p, *i);
-            } catch (const Failure& f) {
-                if (!fault)
-                    fault = f;
-            }
+        try {
+            face->paint(p, *c, {});
+        } catch (const Failure& f) {
+            if (!fault)
+                fault = f;
         }
         p.restore();
     }

@@ -2,7 +2,7 @@
 // highlight and shadow, drawn by rules kept as data.
 #pragma once
 
-#include "component.h"
+#include "core/component.h"
 
 #include <QColor>
 #include <QRect>
@@ -11,13 +11,6 @@
 class QPainter;
 
 namespace panel {
-
-class Button;
-class Edit;
-class GroupBox;
-class Image;
-class Label;
-class Shape;
 
 // One ring of an edge: the colour of its top and left lines and of its
 // bottom and right lines.
@@ -38,24 +31,30 @@ inline constexpr EdgeRing pressed{colors::clBtnShadow, colors::clBtnShadow};
 // Draws the rings from the outside in; gives the rectangle left inside.
 QRect drawEdge(QPainter& p, QRect r, std::initializer_list<EdgeRing> rings);
 
-struct ButtonLook {
-    bool focused = false;   // focus mark
-    bool heavy = false;     // the default button's heavy border
+// How a control is shown at the moment it is painted.
+struct Look {
+    bool focused = false;  // the focus mark
+    bool heavy = false;    // the default button's heavy border
     bool pressed = false;
 };
 
-void paintButton(QPainter& p, const Button& b, ButtonLook look);
-// The group box's frame and caption, leaving out the areas in `keepOut`.
-void paintGroupBoxFrame(QPainter& p, const GroupBox& g);
-void paintEditFrame(QPainter& p, const Edit& e);
-void paintLabel(QPainter& p, const Label& l);
-void paintShape(QPainter& p, const Shape& s);
+// The painters of the kinds, as their rows name them (qt/kind_faces.cpp):
+// each paints its control from the top left of the device it is given (a
+// windowed control's own widget) or at its bounds (a drawn control in its
+// parent's client area).
+void paintButton(QPainter& p, Control& button, const Look& look);
+// The group box's frame and caption.
+void paintGroupBoxFrame(QPainter& p, Control& groupBox, const Look& look);
+void paintEditFrame(QPainter& p, Control& edit, const Look& look);
+void paintLabel(QPainter& p, Control& label, const Look& look);
+void paintShape(QPainter& p, Control& shape, const Look& look);
 // May throw the picture's decoding Failure, once.
-void paintImage(QPainter& p, Image& i);
+void paintImage(QPainter& p, Control& image, const Look& look);
 
 // A parent's client area: its colour, its decoration except under opaque
 // drawn children, then its drawn children in description order, each
-// clipped to its bounds. Coordinates are the container's own.
+// clipped to its bounds, each by its kind's painter. Coordinates are the
+// container's own.
 void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty);
 
 // Draws text with accelerator marks handled and tabs expanded, from the top

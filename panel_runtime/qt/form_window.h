@@ -2,7 +2,7 @@
 // painted by their parent, the classic focus keys and automatic scroll bars.
 #pragma once
 
-#include "form.h"
+#include "core/form.h"
 
 #include <QHash>
 #include <QWidget>
@@ -15,6 +15,7 @@ class QScrollArea;
 
 namespace panel {
 
+class ControlWidget;
 class Failure;
 
 class FormWindow : public QWidget {
@@ -63,6 +64,8 @@ private:
     QHash<const Control*, QWidget*> widgets_;
     QHash<const QWidget*, Control*> controls_;
     std::vector<std::unique_ptr<DrawnPeer>> drawnPeers_;
+    // The windowed controls' widgets, told when the focus moves.
+    std::vector<ControlWidget*> peers_;
     bool updatingBars_ = false;
 };
 

@@ -1,6 +1,6 @@
-#include "qt_metrics.h"
+#include "qt/qt_metrics.h"
 
-#include "component.h"
+#include "core/component.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // Fonts and text measurement on Qt.
 #pragma once
 
-#include "font.h"
+#include "core/font.h"
 
 #include <QColor>
 #include <QFont>

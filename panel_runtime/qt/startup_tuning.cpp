@@ -1,14 +1,17 @@
 // Start-up work that the panels do not need, cut before Qt begins it. Each
 // cut applies only where it changes nothing that a user sees or hears; the
 // measurements behind them are in bench/README.md.
-#include "startup_tuning.h"
+#include "qt/startup_tuning.h"
 
-#include "parser.h"
+#include "core/loader.h"
+#include "core/parser.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,53 +52,41 @@ bool sessionBusReachable()
     return executableOnPath("dbus-launch");
 }
 
-bool isFalse(const Value& v)
+// Whether the window can take typed text: a control of a kind that takes
+// text, as its own assignments leave it (an edit box that is neither
+// disabled nor read-only), read by the loading rules themselves. Only then
+// can an input method or a compose sequence matter.
+bool takesText(const Node& root)
 {
-    const auto* id = std::get_if<Identifier>(&v);
-    return id && id->name == "False";
-}
-
-bool isTrue(const Value& v)
-{
-    const auto* id = std::get_if<Identifier>(&v);
-    return id && id->name == "True";
-}
-
-// Whether the window can take typed text: an edit box that is neither
-// disabled nor read-only. Only then can an input method or a compose
-// sequence matter.
-bool takesText(const Node& node)
-{
-    if (node.kind == "TEdit") {
-        bool shut = false;
-        for (const auto& a : node.assignments)
-            shut = shut || (a.path == "Enabled" && isFalse(a.value)) || (a.path == "ReadOnly" && isTrue(a.value));
-        if (!shut)
-            return true;
+    std::vector<const Node*> pending{&root};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        const KindInfo* kind = findKind(node->kind);
+        if (kind && kind->takesText) {
+            const auto c = readDetached(*node);
+            if (const Control* control = c->asControl(); control && control->takesTypedText())
+                return true;
+        }
+        for (const auto& child : node->children)
+            pending.push_back(&child);
     }
-    for (const auto& child : node.children)
-        if (takesText(child))
-            return true;
     return false;
 }
 
 bool anyWindowTakesText(const ResourceTable& resources)
 {
-    for (std::size_t i = 0; i < resources.count; ++i) {
-        const Resource& r = resources.entries[i];
-        if (std::string_view(r.name) != "TForm1")
-            continue;
-        try {
-            // Assets (pictures) do not matter here: each is read as empty.
-            const Node root = parseDescription(std::string_view(reinterpret_cast<const char*>(r.data), r.size),
-                                               r.name, [](const std::string&) { return std::optional<Bytes>(Bytes{}); });
-            if (takesText(root))
-                return true;
-        } catch (...) {
-            return true;  // the start-up reports a broken description; assume the worst here
-        }
+    const Resource* description = resources.find("TForm1");
+    if (!description)
+        return false;
+    try {
+        // Assets (pictures) do not matter here: each is read as empty.
+        const Node root = parseDescription(description->text(), description->name,
+                                           [](const std::string&) { return std::optional<Bytes>(Bytes{}); });
+        return takesText(root);
+    } catch (...) {
+        return true;  // the start-up reports a broken description; assume the worst here
     }
-    return false;
 }
 
 void setUnlessSet(const char* name, const char* value)

@@ -2,7 +2,7 @@
 // Qt's start-up skips work whose result no panel shows.
 #pragma once
 
-#include "application.h"
+#include "core/resource.h"
 
 namespace panel {
 

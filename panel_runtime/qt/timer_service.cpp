@@ -1,4 +1,4 @@
-#include "timer_service.h"
+#include "qt/timer_service.h"
 
 #include <QTimerEvent>
 
@@ -47,12 +47,8 @@ void QtTimerService::timerEvent(QTimerEvent* event)
     // table is held across the call.
     try {
         timer->tick();
-    } catch (const Failure& f) {
-        report(f);
-    } catch (const std::bad_alloc&) {
-        report(Failure("EOutOfMemory", text::outOfMemory));
     } catch (const std::exception& e) {
-        report(Failure("Exception", e.what()));
+        report(failures::fromException(e));
     }
 }
 

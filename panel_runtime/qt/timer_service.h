@@ -4,8 +4,8 @@
 // delivered programs this object never starts one.
 #pragma once
 
-#include "failure.h"
-#include "timer.h"
+#include "core/failure.h"
+#include "core/kinds/timer.h"
 
 #include <QObject>
 

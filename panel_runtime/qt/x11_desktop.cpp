@@ -1,4 +1,6 @@
-#include "x11_desktop.h"
+#include "qt/x11_desktop.h"
+
+#include "qt/application.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -181,7 +183,7 @@ void X11Desktop::prepareApplicationWindow()
                         5, hints);
 }
 
-void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showState)
+void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showCommand)
 {
     prepareApplicationWindow();
     mainWindow_ = &mainWindow;
@@ -197,9 +199,9 @@ void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showState)
     frame_ = askFrameExtents(main);
     placeMainWindow();
 
-    if (showState == 3)
+    if (showCommand == showState::maximized)
         mainWindow.setWindowState(Qt::WindowMaximized);
-    if (showState == 7) {
+    if (showCommand == showState::minimizedInactive) {
         // Only the taskbar entry, minimised; the main window appears at the
         // first restore.
         mainWindowPending_ = true;

@@ -34,18 +34,15 @@ public:
 
     // Shows the program: the taskbar entry, then the main window with its
     // outer top-left corner at `outer`'s and its outer size `outer`'s, in the
-    // start-up show state (3: maximised; 7: minimised, only the taskbar entry
-    // shows and the first restore shows the main window in its normal state).
-    void showProgram(QWidget& mainWindow, QRect outer, int showState);
+    // start-up show command (showState::maximized; minimizedInactive: only
+    // the taskbar entry shows, and the first restore shows the main window
+    // in its normal state).
+    void showProgram(QWidget& mainWindow, QRect outer, int showCommand);
     // Minimises the whole program; restores it with the focus where it was.
     void minimize();
     void restore();
     // After the loop: the taskbar entry goes with the main window.
     void endProgram();
-
-    // The frame the window manager puts around the main window: left, top,
-    // right and bottom widths (zeros without a window manager).
-    QMargins frameExtents() const { return frame_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -6,7 +6,7 @@
 // description exists, from the tool as it is built now. Do it only on
 // purpose, and review the new goldens against the panels' tables before
 // committing them.
-#include "colors.h"
+#include "core/colors.h"
 
 #include <gtest/gtest.h>
 
@@ -533,6 +533,7 @@ TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
 struct UndrawableCase {
     const char* title;
     std::string description;
+    const char* place;  // of the control that cannot be drawn; "" for none
 };
 
 std::ostream& operator<<(std::ostream& os, const UndrawableCase& c) { return os << c.title; }
@@ -559,15 +560,16 @@ TEST_P(UndrawableDescription, LoadsButIsNotDrawn)
     const ToolRun drawn = runTool({QStringLiteral("--png"), QStringLiteral("u.png"), QStringLiteral("u.form")}, dir.path());
     EXPECT_EQ(drawn.exitCode, 1);
     EXPECT_EQ(drawn.out.toStdString(), "");
-    EXPECT_EQ(drawn.err.toStdString(), "EOutOfResources: Out of system resources.\n");
+    const std::string at = *GetParam().place ? std::string("at u.form:") + GetParam().place + "\n" : "";
+    EXPECT_EQ(drawn.err.toStdString(), "EOutOfResources: Out of system resources.\n" + at);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("u.png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UndrawableDescription,
-    ::testing::Values(UndrawableCase{"GroupBoxes65Deep", nestedGroupBoxes(65)},
-                      UndrawableCase{"HugeClientArea", "TForm1 Form1 {\n TShape S {\n Width = 100000\n Height = 100000\n }\n}\n"},
-                      UndrawableCase{"HugeWindow", "TForm1 Form1 {\n Width = 50000\n Height = 50000\n}\n"}),
+    ::testing::Values(UndrawableCase{"GroupBoxes65Deep", nestedGroupBoxes(65), "66:1"},
+                      UndrawableCase{"HugeClientArea", "TForm1 Form1 {\n TShape S {\n Width = 100000\n Height = 100000\n }\n}\n", ""},
+                      UndrawableCase{"HugeWindow", "TForm1 Form1 {\n Width = 50000\n Height = 50000\n}\n", ""}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(PreviewPicture, GroupBoxes64DeepAreStillDrawn)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
 
 #include <functional>
 
@@ -30,5 +30,13 @@ private:
     int modalResult_ = 0;
     bool wordWrap_ = false;
 };
+
+// The keys with which a window answers like a dialog.
+enum class DialogKey { Enter, Escape };
+
+// The button such a key presses: Enter the focused button, or else the
+// default button; Escape the cancel button. A default or cancel button is
+// pressed only while it could take the focus. Null: the key presses none.
+Button* buttonForKey(Form& form, WinControl* focused, DialogKey key);
 
 }  // namespace panel

@@ -1,6 +1,6 @@
-#include "group_box.h"
+#include "core/kinds/group_box.h"
 
-#include "kinds.h"
+#include "core/kinds/kinds.h"
 
 namespace panel {
 
@@ -10,6 +10,7 @@ const KindInfo& groupBoxKind()
         KindInfo k;
         k.name = "TGroupBox";
         k.family = Family::Windowed;
+        k.acceptsControls = true;
         k.create = [](Form* owner) { return std::make_unique<GroupBox>(owner); };
         k.properties = join(controlProperties(185, 105), captionProperty());
         k.properties = join(k.properties, fontProperties());

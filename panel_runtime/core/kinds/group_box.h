@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../component.h"
+#include "core/component.h"
 
 namespace panel {
 

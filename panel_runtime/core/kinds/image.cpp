@@ -1,6 +1,8 @@
-#include "image.h"
+#include "core/kinds/image.h"
 
-#include "kinds.h"
+#include "core/form.h"
+
+#include "core/kinds/kinds.h"
 
 namespace panel {
 
@@ -39,6 +41,14 @@ void Image::setPicture(std::unique_ptr<Picture> p)
 {
     picture_ = std::move(p);
     notify(Aspect::Picture);
+}
+
+const Bitmap& Image::bitmap() const
+{
+    static const Bitmap none;
+    if (!picture_)
+        return none;
+    return picture_->bitmap(owner() ? owner()->screen().bitsPerPixel : Screen{}.bitsPerPixel);
 }
 
 bool Image::opaque() const

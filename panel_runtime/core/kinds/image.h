@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../component.h"
-#include "../picture.h"
+#include "core/component.h"
+#include "core/picture.h"
 
 namespace panel {
 
@@ -14,6 +14,9 @@ public:
     const Bytes& pictureData() const { return data_; }
     void setPictureData(const Bytes& v);
     Picture* picture() const { return picture_.get(); }
+    // The picture's pixels as the window's display shows them (decoded at
+    // its depth on first use); may throw the decoding Failure, once.
+    const Bitmap& bitmap() const;
     // Shows a picture made elsewhere; Picture.Data is left as it was.
     void setPicture(std::unique_ptr<Picture> p);
 

@@ -1,5 +1,5 @@
 // The explicit table of kinds: a description can name exactly these.
-#include "kinds.h"
+#include "core/kinds/kinds.h"
 
 namespace panel {
 

@@ -1,7 +1,7 @@
 // The kinds the runtime knows, one registration per file.
 #pragma once
 
-#include "../registry.h"
+#include "core/registry.h"
 
 namespace panel {
 

@@ -1,0 +1,262 @@
+// One row per kind: its widget (or none, for a kind its parent paints), its
+// painter and its accessible role and name. The widgets themselves are here
+// too; the painters are the classic look's (qt/classic_look.cpp).
+#include "qt/kind_faces.h"
+
+#include "core/failure.h"
+#include "core/kinds/button.h"
+#include "core/kinds/edit.h"
+#include "core/kinds/kinds.h"
+#include "core/kinds/label.h"
+#include "qt/classic_look.h"
+#include "qt/form_window.h"
+#include "qt/qt_metrics.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <iterator>
+
+namespace panel {
+
+namespace {
+
+void syncGeometry(QWidget* w, const Control& c)
+{
+    const QRect r = toQRect(c);
+    w->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
+}
+
+// A parent's client area: paints its colour, its decoration and its drawn
+// children; hosts the widgets of its windowed children.
+class ContainerWidget : public QWidget, public ControlWidget {
+public:
+    ContainerWidget(WinControl& model, FormWindow& window, QWidget* parent)
+        : QWidget(parent), model_(model), window_(window)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void changed(Aspect a) override
+    {
+        if (a == Aspect::Bounds && &model_ != &window_.form()) {
+            syncGeometry(this, model_);
+            window_.updateScrollBars();
+        } else if (a == Aspect::Visible && &model_ != &window_.form()) {
+            setVisible(model_.visible());
+            window_.updateScrollBars();
+        } else if (a == Aspect::Enabled) {
+            setEnabled(model_.enabled());
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        try {
+            paintContainer(p, model_, e->rect());
+        } catch (const Failure& f) {
+            if (window_.onFailure) {
+                // Reported once the paint is over, not inside it.
+                auto report = window_.onFailure;
+                QMetaObject::invokeMethod(qApp, [report, f] { report(f); }, Qt::QueuedConnection);
+            }
+        }
+    }
+
+private:
+    WinControl& model_;
+    FormWindow& window_;
+};
+
+class ButtonWidget : public QAbstractButton, public ControlWidget {
+public:
+    ButtonWidget(Button& model, QWidget* parent) : QAbstractButton(parent), model_(model)
+    {
+        // The left mouse button gives the focus (mousePressEvent); the
+        // others do not, so Qt's own focus on click is not used.
+        setFocusPolicy(Qt::TabFocus);
+        setAutoRepeat(false);
+        setCheckable(false);
+        connect(this, &QAbstractButton::clicked, this, [this] { model_.click(); });
+    }
+
+    void changed(Aspect a) override
+    {
+        if (a == Aspect::Bounds)
+            syncGeometry(this, model_);
+        else if (a == Aspect::Enabled)
+            setEnabled(model_.enabled());
+        else if (a == Aspect::Visible)
+            setVisible(model_.visible());
+        update();
+    }
+
+    // The heavy border follows the focus: only the buttons that lose or take
+    // it and the default buttons can change their look. (Repainting every
+    // button instead would leave them all pending, and hiding a window with
+    // many pending widgets costs Qt a search of that list per widget.)
+    void focusMoved(const QWidget* old, const QWidget* now) override
+    {
+        if (this == old || this == now || model_.isDefault())
+            update();
+    }
+
+    // The heavy border goes with the focus among buttons, or to the default
+    // button when a control that is no button holds the focus.
+    bool heavyBorder() const
+    {
+        if (hasFocus())
+            return true;
+        if (!model_.isDefault())
+            return false;
+        QWidget* f = QApplication::focusWidget();
+        return !f || f->window() != window() || !dynamic_cast<ButtonWidget*>(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        faceOf(model_)->paint(p, model_, {.focused = hasFocus(), .heavy = heavyBorder(), .pressed = isDown()});
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        // A press of the left button first takes the focus, and is dropped
+        // when the focus cannot come here.
+        if (e->button() == Qt::LeftButton && !hasFocus()) {
+            setFocus(Qt::MouseFocusReason);
+            if (!hasFocus()) {
+                e->accept();
+                return;
+            }
+        }
+        QAbstractButton::mousePressEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // Only Space presses a button; everything else is the window's.
+        if (e->key() == Qt::Key_Space && !e->isAutoRepeat())
+            QAbstractButton::keyPressEvent(e);
+        else
+            e->ignore();
+    }
+
+private:
+    Button& model_;
+};
+
+class EditWidget : public QWidget, public ControlWidget {
+public:
+    EditWidget(Edit& model, QWidget* parent) : QWidget(parent), model_(model), line_(new QLineEdit(this))
+    {
+        line_->setFrame(false);
+        line_->setTextMargins(0, 0, 0, 0);
+        line_->setContextMenuPolicy(Qt::NoContextMenu);
+        setFocusProxy(line_);
+        setFocusPolicy(Qt::StrongFocus);
+        sync();
+    }
+
+    void changed(Aspect) override
+    {
+        sync();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        faceOf(model_)->paint(p, model_, {});
+    }
+    void resizeEvent(QResizeEvent*) override { placeLine(); }
+
+private:
+    void placeLine()
+    {
+        const int edge = model_.borderStyle() == bsSingleBorder ? (model_.ctl3D() ? 2 : 1) : 0;
+        line_->setGeometry(rect().adjusted(edge, edge, -edge, -edge));
+    }
+
+    void sync()
+    {
+        syncGeometry(this, model_);
+        setVisible(model_.visible());
+        setEnabled(model_.enabled());
+        line_->setReadOnly(model_.readOnly());
+        line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
+        line_->setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
+        line_->setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
+        QPalette pal = line_->palette();
+        pal.setColor(QPalette::Base, toQColor(model_.color()));
+        pal.setColor(QPalette::Text, toQColor(model_.font().color));
+        pal.setColor(QPalette::Disabled, QPalette::Base, toQColor(model_.color()));
+        pal.setColor(QPalette::Disabled, QPalette::Text, toQColor(colors::clGrayText));
+        line_->setPalette(pal);
+        const QString text = QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size()));
+        if (line_->text() != text)
+            line_->setText(text);
+        placeLine();
+    }
+
+    Edit& model_;
+    QLineEdit* line_;
+};
+
+// The row's widget makers: each row names its kind, so the model is of the
+// widget's class.
+template <class Widget, class Model>
+QWidget* make(Control& c, FormWindow&, QWidget* parent, ControlWidget*& peer)
+{
+    auto* w = new Widget(static_cast<Model&>(c), parent);
+    peer = w;
+    return w;
+}
+
+QWidget* makeContainer(Control& c, FormWindow& window, QWidget* parent, ControlWidget*& peer)
+{
+    auto* w = new ContainerWidget(static_cast<WinControl&>(c), window, parent);
+    peer = w;
+    return w;
+}
+
+// A caption as a person hears it: the accelerator marks are not read out.
+QString spoken(std::string_view caption, bool accelerators)
+{
+    const std::string text = accelerators ? stripAccelerators(caption) : std::string(caption);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString captionName(const Control& c) { return spoken(c.caption(), true); }
+
+QString labelName(const Control& c) { return spoken(c.caption(), static_cast<const Label&>(c).showAccelChar()); }
+
+
+}  // namespace
+
+const KindFace* faceOf(const KindInfo& kind)
+{
+    // Made on first use: the kinds' own tables are built on first use too.
+    static const KindFace faces[] = {
+        {&formKind(), makeContainer, nullptr, QAccessible::Client, nullptr},
+        {&groupBoxKind(), makeContainer, paintGroupBoxFrame, QAccessible::Grouping, captionName},
+        {&buttonKind(), make<ButtonWidget, Button>, paintButton, QAccessible::Button, captionName},
+        {&editKind(), make<EditWidget, Edit>, paintEditFrame, QAccessible::Client, nullptr},
+        {&labelKind(), nullptr, paintLabel, QAccessible::StaticText, labelName},
+        {&shapeKind(), nullptr, paintShape, QAccessible::NoRole, nullptr},
+        {&imageKind(), nullptr, paintImage, QAccessible::NoRole, nullptr},
+    };
+    const auto it = std::find_if(std::begin(faces), std::end(faces), [&](const KindFace& f) { return f.kind == &kind; });
+    return it == std::end(faces) ? nullptr : it;
+}
+
+}  // namespace panel
