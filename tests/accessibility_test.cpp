@@ -77,17 +77,26 @@ protected:
     }
 
     // Builds a window from a description and shows it on the offscreen screen.
-    void open(const std::string& text, const std::string& fileName = "test.form")
+    // Assets are read from `folder` (a panel's bulb picture).
+    void open(const std::string& text, const std::string& fileName = "test.form", const std::string& folder = "")
     {
         window_.reset();
-        form_ = app_->buildFromText(text, fileName, [](const std::string&) { return std::optional<Bytes>(); });
+        form_ = app_->buildFromText(text, fileName, [&](const std::string& name) -> std::optional<Bytes> {
+            if (folder.empty())
+                return std::nullopt;
+            const std::string bytes = readSource(folder + "/" + name);
+            return Bytes(bytes.begin(), bytes.end());
+        });
         window_ = std::make_unique<FormWindow>(*form_);
         window_->setGeometry(form_->left(), form_->top(), form_->width(), form_->height());
         for (const auto& c : form_->components())
             c->windowMade();
         window_->show();
     }
-    void openPanel(const std::string& panel) { open(readSource(panel + "/" + panel + ".form"), panel + ".form"); }
+    void openPanel(const std::string& panel)
+    {
+        open(readSource(panel + "/" + panel + ".form"), panel + ".form", panel);
+    }
 
     void TearDown() override
     {
@@ -153,19 +162,99 @@ TEST_F(AccessibilityTest, FanPanelClientAreaListsItsControlsInDescriptionOrder)
 TEST_F(AccessibilityTest, FanPanelGroupBoxesHoldTheirLabelsAsStaticTexts)
 {
     openPanel("fan_panel");
-    // The status lamp (a shape) has no text and is not listed.
-    const std::vector<Node> group = {
-        {QAccessible::StaticText, "Status Fan :"},   {QAccessible::StaticText, "Tidak Aktif"},
-        {QAccessible::Button, "Angin Masuk"},        {QAccessible::Button, "Angin Keluar"},
-        {QAccessible::Button, "Nonaktifkan"},
-    };
-    for (const char* name : {"GroupBox1", "GroupBox2"}) {
+    // The status lamp (a shape) is a graphic named by its group, its grey
+    // told as its colour.
+    for (const char* name : {"Fan 1", "Fan 2"}) {
         SCOPED_TRACE(name);
-        QAccessibleInterface* g = of(find<WinControl>(name));
+        const std::vector<Node> group = {
+            {QAccessible::StaticText, "Status Fan :"}, {QAccessible::Graphic, name},
+            {QAccessible::StaticText, "Tidak Aktif"},  {QAccessible::Button, "Angin Masuk"},
+            {QAccessible::Button, "Angin Keluar"},     {QAccessible::Button, "Nonaktifkan"},
+        };
+        QAccessibleInterface* g = of(find<WinControl>(name[4] == '1' ? "GroupBox1" : "GroupBox2"));
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->role(), QAccessible::Grouping);
         EXPECT_EQ(childrenOf(g), group);
+        EXPECT_EQ(g->child(1)->text(QAccessible::Description), QStringLiteral("#808080"));
     }
+}
+
+// What a person reads from a picture or a figure, and the count box's
+// field, named by the group box around it; placed where they are drawn.
+TEST_F(AccessibilityTest, PicturesFiguresAndTheCountBoxAreNamedByTheirGroup)
+{
+    struct Case {
+        const char* panel;
+        const char* control;
+        QAccessible::Role role;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"lamp_panel", "Image1_status", QAccessible::Graphic, "Lampu 1", ""},
+        {"lamp_panel", "Image3_status", QAccessible::Graphic, "Lampu 3", ""},
+        {"appliance_panel", "ShapeBuz_status", QAccessible::Graphic, "Buzzer", "#808080"},
+        {"fan_panel", "Shape2_status", QAccessible::Graphic, "Fan 2", "#808080"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        openPanel(c.panel);
+        const Control& control = find<Control>(c.control);
+        QAccessibleInterface* group = of(*control.parent());
+        ASSERT_NE(group, nullptr);
+        QAccessibleInterface* found = nullptr;
+        const QRect r(window_->widgetFor(control.parent())->mapToGlobal(QPoint(control.left(), control.top())),
+                      QSize(control.width(), control.height()));
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->rect() == r)
+                found = group->child(i);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->role(), c.role);
+        EXPECT_EQ(found->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(found->text(QAccessible::Description), QString::fromUtf8(c.description));
+        EXPECT_EQ(found->parent(), group);
+        EXPECT_FALSE(found->state().focusable);
+    }
+
+    openPanel("visitor_panel");
+    QAccessibleInterface* frame = of(find<Edit>("Edit_output"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->childCount(), 1);
+    EXPECT_EQ(frame->child(0)->role(), QAccessible::EditableText);
+    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), QStringLiteral("Jumlah Pengunjung Saat Ini"));
+}
+
+// The window's own children are the controls placed on it: the scroll area,
+// its viewport and the client area that carry them are no nodes of their
+// own, and the hidden application window is none of the program's.
+TEST_F(AccessibilityTest, WindowHoldsItsControlsWithoutWrappers)
+{
+    openPanel("visitor_panel");
+    QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(w, nullptr);
+    const std::vector<Node> expected = {
+        {QAccessible::StaticText, "Status : Tidak Terhubung"},
+        {QAccessible::Grouping, "Jumlah Pengunjung Saat Ini"},
+        {QAccessible::Grouping, "Status Ruangan"},
+        {QAccessible::Grouping, "Waktu"},
+        {QAccessible::Button, "Hubungkan"},
+        {QAccessible::Button, "Pengaturan Serial"},
+        {QAccessible::Button, "Keluar Aplikasi"},
+    };
+    EXPECT_EQ(childrenOf(w), expected);
+    for (int i = 0; i < w->childCount(); ++i) {
+        EXPECT_EQ(w->child(i)->parent(), w) << i;
+        const QPoint middle = w->child(i)->rect().center();
+        EXPECT_EQ(w->childAt(middle.x(), middle.y()), w->child(i)) << i;
+    }
+
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(program, nullptr);
+    std::vector<QObject*> windows;
+    for (int i = 0; i < program->childCount(); ++i)
+        windows.push_back(program->child(i)->object());
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), window_.get()), 1);
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), app_->applicationWindow()), 0);
 }
 
 TEST_F(AccessibilityTest, FanPanelStaticTextsCoverTheLabelsOnScreen)

@@ -2,13 +2,16 @@
 
 #include "core/font.h"
 #include "core/kinds/button.h"
+#include "qt/application.h"
 #include "qt/form_window.h"
 #include "qt/kind_faces.h"
 #include "qt/qt_metrics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,10 +50,92 @@ Control* controlOf(const QWidget* w)
     return c && window->widgetFor(c) == w ? c : nullptr;
 }
 
-// The main window, named by its title.
+// The interface of the widget that shows a control.
+QAccessibleInterface* interfaceOf(FormWindow* window, const Control* c)
+{
+    QWidget* w = window ? window->widgetFor(c) : nullptr;
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+// The interface that a parent control's children name as their parent: the
+// window itself for the controls placed straight on it, whose client area,
+// with the scroll area and its viewport around it, is only a means of
+// scrolling and not in the tree.
+QAccessibleInterface* parentInterface(const QWidget* w)
+{
+    FormWindow* window = formWindowOf(w);
+    Control* c = window ? window->controlFor(w) : nullptr;
+    if (c == &window->form())
+        return QAccessible::queryAccessibleInterface(window);
+    return interfaceOf(window, c);
+}
+
+// The main window, named by its title; its children are the client area's.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override
+    {
+        QAccessibleInterface* client = clientArea();
+        return client ? client->childCount() : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        QAccessibleInterface* client = clientArea();
+        return client ? client->child(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QAccessibleInterface* client = clientArea();
+        return client ? client->indexOfChild(child) : -1;
+    }
+
+private:
+    QAccessibleInterface* clientArea() const
+    {
+        auto* window = static_cast<FormWindow*>(widget());
+        return interfaceOf(window, &window->form());
+    }
+};
+
+// The program as a screen reader lists it: its windows, but not the hidden
+// 1 x 1 application window that only carries the taskbar entry.
+class ProgramAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return static_cast<int>(windows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto list = windows();
+        return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto list = windows();
+        const auto it = std::find(list.begin(), list.end(), child);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        QAccessibleInterface* focus = QAccessibleApplication::focusChild();
+        return focus && focus->object() == hiddenWindow() ? nullptr : focus;
+    }
+
+private:
+    static QWidget* hiddenWindow()
+    {
+        TApplication* app = TApplication::instance();
+        return app ? app->applicationWindow() : nullptr;
+    }
+    std::vector<QAccessibleInterface*> windows() const
+    {
+        std::vector<QAccessibleInterface*> list;
+        QWidget* hidden = hiddenWindow();
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i)
+            if (QAccessibleInterface* iface = QAccessibleApplication::child(i); iface && iface->object() != hidden)
+                list.push_back(iface);
+        return list;
+    }
 };
 
 // A drawn control with a role of its own (a label: a static text) in the
@@ -76,10 +161,7 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return container_ ? container_->window()->windowHandle() : nullptr; }
 
-    QAccessibleInterface* parent() const override
-    {
-        return container_ ? QAccessible::queryAccessibleInterface(container_.data()) : nullptr;
-    }
+    QAccessibleInterface* parent() const override { return container_ ? parentInterface(container_) : nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -87,10 +169,14 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        if (!isValid())
             return {};
         const KindFace* face = faceOf(*control_);
-        return face && face->accessibleName ? face->accessibleName(*control_) : QString();
+        if (t == QAccessible::Name && face->accessibleName)
+            return face->accessibleName(*control_);
+        if (t == QAccessible::Description && face->accessibleDescription)
+            return face->accessibleDescription(*control_);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -144,6 +230,16 @@ public:
     {
         const KindFace* face = ownFace();
         return face ? face->role : QAccessibleWidget::role();
+    }
+
+    // A control's parent is the control it is placed in (the window for the
+    // controls straight on it).
+    QAccessibleInterface* parent() const override
+    {
+        if (const Control* c = controlOf(widget()); c && c->parent())
+            if (QAccessibleInterface* p = parentInterface(widget()->parentWidget()))
+                return p;
+        return QAccessibleWidget::parent();
     }
 
     QString text(QAccessible::Text t) const override
@@ -291,6 +387,8 @@ private:
 
 QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* object)
 {
+    if (object && object == qApp && TApplication::instance())
+        return new ProgramAccessible;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);

@@ -8,6 +8,7 @@
 #include "core/kinds/edit.h"
 #include "core/kinds/kinds.h"
 #include "core/kinds/label.h"
+#include "core/kinds/shape.h"
 #include "qt/classic_look.h"
 #include "qt/form_window.h"
 #include "qt/qt_metrics.h"
@@ -202,6 +203,10 @@ private:
         pal.setColor(QPalette::Disabled, QPalette::Base, toQColor(model_.color()));
         pal.setColor(QPalette::Disabled, QPalette::Text, toQColor(colors::clGrayText));
         line_->setPalette(pal);
+        // The text field is what a screen reader meets: it carries the edit
+        // box's name, as Qt's own field in a group box would.
+        if (const QString name = faceOf(model_)->accessibleName(model_); line_->accessibleName() != name)
+            line_->setAccessibleName(name);
         const QString text = QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size()));
         if (line_->text() != text)
             line_->setText(text);
@@ -240,6 +245,27 @@ QString captionName(const Control& c) { return spoken(c.caption(), true); }
 
 QString labelName(const Control& c) { return spoken(c.caption(), static_cast<const Label&>(c).showAccelChar()); }
 
+// A control that shows no text of its own (the count box, a bulb picture, a
+// status circle) is named by the caption of the group box around it, as a
+// person reads the group's caption for everything in it. Nothing more is
+// made up: a control straight on the window has no name.
+QString groupName(const Control& c)
+{
+    const Control* parent = c.parent();
+    const KindFace* face = parent ? faceOf(*parent) : nullptr;
+    return face && face->role == QAccessible::Grouping && face->accessibleName ? face->accessibleName(*parent)
+                                                                                : QString();
+}
+
+// A figure says what it shows by its fill colour, as #RRGGBB: the grey of an
+// idle status circle, the colour a handler gives it. The panels show no
+// word for a colour, so none is made up.
+QString fillColour(const Control& c)
+{
+    const auto& shape = static_cast<const Shape&>(c);
+    return shape.brushStyle() == bsClear ? QString() : toQColor(shape.brushColor()).name();
+}
+
 
 }  // namespace
 
@@ -250,10 +276,10 @@ const KindFace* faceOf(const KindInfo& kind)
         {&formKind(), makeContainer, nullptr, QAccessible::Client, nullptr},
         {&groupBoxKind(), makeContainer, paintGroupBoxFrame, QAccessible::Grouping, captionName},
         {&buttonKind(), make<ButtonWidget, Button>, paintButton, QAccessible::Button, captionName},
-        {&editKind(), make<EditWidget, Edit>, paintEditFrame, QAccessible::Client, nullptr},
+        {&editKind(), make<EditWidget, Edit>, paintEditFrame, QAccessible::Client, groupName},
         {&labelKind(), nullptr, paintLabel, QAccessible::StaticText, labelName},
-        {&shapeKind(), nullptr, paintShape, QAccessible::NoRole, nullptr},
-        {&imageKind(), nullptr, paintImage, QAccessible::NoRole, nullptr},
+        {&shapeKind(), nullptr, paintShape, QAccessible::Graphic, groupName, fillColour},
+        {&imageKind(), nullptr, paintImage, QAccessible::Graphic, groupName},
     };
     const auto it = std::find_if(std::begin(faces), std::end(faces), [&](const KindFace& f) { return f.kind == &kind; });
     return it == std::end(faces) ? nullptr : it;

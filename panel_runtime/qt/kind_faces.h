@@ -39,6 +39,9 @@ struct KindFace {
     QAccessible::Role role;
     // The accessible name; null: the control has none of its own.
     QString (*accessibleName)(const Control& control);
+    // What the control shows that its name does not say (a figure's
+    // colour); null: nothing.
+    QString (*accessibleDescription)(const Control& control) = nullptr;
 };
 
 // The face of a kind that has one; null for a kind that is no control.
