@@ -50,6 +50,11 @@ REQUIRED_PACKAGES=(
   # The panels on Wayland: a headless compositor and Qt's Wayland platform
   # plugin.
   weston qt6-wayland
+  # The panels as a screen reader meets them: a session bus of the test's
+  # own (dbus-daemon; dbus-send, dbus-bin), the accessibility bus launcher
+  # and registry (at-spi2-core) and an assistive-technology client
+  # (python3-pyatspi, for the distribution's Python).
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 say() { printf '%s\n' "$*"; }

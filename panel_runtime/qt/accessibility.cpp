@@ -64,7 +64,9 @@ QAccessibleInterface* interfaceOf(FormWindow* window, const Control* c)
 QAccessibleInterface* parentInterface(const QWidget* w)
 {
     FormWindow* window = formWindowOf(w);
-    Control* c = window ? window->controlFor(w) : nullptr;
+    if (!window)
+        return nullptr;
+    Control* c = window->controlFor(w);
     if (c == &window->form())
         return QAccessible::queryAccessibleInterface(window);
     return interfaceOf(window, c);

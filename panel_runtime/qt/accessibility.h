@@ -1,7 +1,11 @@
 // What a screen reader learns about a main window through Qt's accessibility
-// layer: the window by its title, every windowed control by its kind and its
-// caption, and the drawn labels as static texts of the group box or window
-// area that paints them (they have no widget of their own).
+// layer: the program with its main window as its one window (the hidden
+// application window of the taskbar entry is left out), the window by its
+// title with the controls placed on it as its children (the scroll area
+// around them is no node of its own), every windowed control by its kind
+// and its caption, and the drawn controls with a role (labels, pictures,
+// figures) as nodes of the group box or window that paints them (they have
+// no widget of their own).
 #pragma once
 
 class QAccessibleInterface;

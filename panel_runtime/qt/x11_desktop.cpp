@@ -55,10 +55,11 @@ X11Desktop::X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow)
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     internAtoms();
 
-    // The application window never takes the activation when it appears; its
-    // title (the program's title) is set by the application object.
+    // The application window never takes the activation when it appears, nor
+    // the input focus at all (see WM_TAKE_FOCUS below); its title (the
+    // program's title) is set by the application object.
     QWidget& app = applicationWindow_;
-    app.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    app.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     app.setAttribute(Qt::WA_ShowWithoutActivating);
     app.setWindowIcon(QApplication::windowIcon());
     app.resize(1, 1);
@@ -81,7 +82,7 @@ void X11Desktop::internAtoms()
 {
     static const char* const names[AtomCount] = {
         "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
-        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS",
+        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
     };
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
@@ -347,9 +348,21 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!placing_ || !mainWindow_ || eventType != "xcb_generic_event_t")
+    if (!mainWindow_ || eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        // The window manager offers the focus to the application window (a
+        // click on the taskbar entry): the main window takes it instead.
+        // While the main window is still to appear, the restore shows it.
+        const auto* offer = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (offer->window == window(applicationWindow_) && offer->format == 32 && offer->type == atoms_[WmProtocols] &&
+            offer->data.data32[0] == atoms_[WmTakeFocus] && !mainWindowPending_)
+            activateMainWindow();
+        return false;
+    }
+    if (!placing_)
+        return false;
     if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         if (map->window == window(*mainWindow_))

@@ -7,8 +7,11 @@
 // titled with the program's title: it is the one window a taskbar lists. The
 // main window asks to be left out of the taskbar and is transient for the
 // application window, so the window manager minimises and restores the two
-// together. Activating the application window (a click on the taskbar entry)
-// passes the activation on to the main window, whose focus is where it was.
+// together. The application window never takes the input focus itself: a
+// click on the taskbar entry, which asks the window manager to activate it,
+// reaches the program as the manager's offer of the focus, and the program
+// activates the main window, whose focus is where it was. So no window but
+// the main window is ever active, for a screen reader as for the desktop.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -58,6 +61,8 @@ private:
         NetWmState,
         NetWmStateSkipTaskbar,
         MotifWmHints,
+        WmProtocols,
+        WmTakeFocus,
         AtomCount
     };
 
