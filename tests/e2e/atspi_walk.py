@@ -92,6 +92,15 @@ ROLES = {
 }
 
 
+# The colours the panels' figures are filled with, as a screen reader is
+# told them.
+COLOURS = {"clGray": "#808080", "clWhite": "#ffffff", "clLime": "#00ff00", "clRed": "#ff0000"}
+
+
+def colour_of(name):
+    return COLOURS.get(name, name)
+
+
 def expected_name(c):
     if c.kind in ("TImage", "TShape", "TEdit"):
         return c.parent.spoken() if c.parent and c.parent.kind == "TGroupBox" else ""
@@ -126,7 +135,8 @@ def dump(acc, out, depth=0):
     s = states(acc)
     flags = " ".join(k for k in ("enabled", "focusable", "focused") if s[k])
     place = " %d,%d %dx%d" % rect if rect else ""
-    out.append('%s%s "%s"%s [%s]' % ("  " * depth, acc.getRoleName(), acc.name, place, flags))
+    described = ' "%s"' % acc.description if acc.description else ""
+    out.append('%s%s "%s"%s%s [%s]' % ("  " * depth, acc.getRoleName(), acc.name, described, place, flags))
     for i in range(acc.childCount):
         dump(acc.getChildAtIndex(i), out, depth + 1)
 
@@ -156,6 +166,8 @@ def check_node(acc, c, parent_origin, where):
         fail("%s: focusable %s" % (where, s["focusable"]))
     if not s["showing"]:
         fail("%s: not showing" % where)
+    if c.kind == "TShape" and acc.description != colour_of(c.get("Brush.Color", "clWhite")):
+        fail("%s: described as %r, its fill is %s" % (where, acc.description, c.get("Brush.Color")))
     if c.kind == "TEdit":
         # The frame holds the text field, named like it.
         if acc.childCount != 1:
