@@ -381,6 +381,36 @@ TEST_F(ButtonBehaviour, ClickOnAButtonInAGroupBoxFocusesIt)
     EXPECT_EQ(totalClicks(), 1);
 }
 
+// A window that names its ActiveControl gives that control the first focus
+// when it becomes active, and the focus keys go on from there.
+TEST(WindowFocus, TheNamedActiveControlTakesTheFirstFocus)
+{
+    PanelWindow w(formText(R"(
+  ActiveControl = Second
+  TButton First {
+    Left = 10
+    Top = 10
+    Caption = "Satu"
+    TabOrder = 0
+  }
+  TButton Second {
+    Left = 10
+    Top = 40
+    Caption = "Dua"
+    TabOrder = 1
+  }
+  TButton Third {
+    Left = 10
+    Top = 70
+    Caption = "Tiga"
+    TabOrder = 2
+  })"));
+    EXPECT_EQ(w.focused(), "Second");
+    EXPECT_EQ(w.form().activeControl(), &w.get("Second"));
+    w.key(Qt::Key_Tab);
+    EXPECT_EQ(w.focused(), "Third");
+}
+
 // With nothing that can take the focus, the window itself holds it and
 // the focus keys go nowhere.
 TEST(WindowFocus, WithoutAFocusableControlTheWindowHoldsIt)

@@ -783,5 +783,22 @@ TEST(ButtonLook, WideCaptionStaysInsideTheEdges)
     }
 }
 
+// A positive Font.Height is the character cell: text in it measures that
+// high, and the face drawn is the largest whose cell fits in it.
+TEST(FontHeight, APositiveHeightIsTheWholeCell)
+{
+    QtTextMetrics metrics;
+    for (int h = 8; h <= 48; ++h) {
+        Font f;
+        f.height = h;
+        EXPECT_EQ(metrics.lineHeight(f), h) << h;
+        const QFont drawn = toQFont(f);
+        EXPECT_LE(classicLineHeight(drawn), h) << h;
+        QFont larger = drawn;
+        larger.setPixelSize(drawn.pixelSize() + 1);
+        EXPECT_GT(classicLineHeight(larger), h) << h;
+    }
+}
+
 }  // namespace
 }  // namespace panel::qt_test

@@ -540,6 +540,27 @@ TEST(Loading, AParentsLaterChangeReachesOnlyChildrenWhoseFlagIsSet)
     EXPECT_EQ(get(*form, "Own").fontHeight(), -30);
 }
 
+// The names of values (members, constants, sets' members) are matched
+// without regard to letter case, as property paths are.
+TEST(Loading, ValueNamesAreMatchedWhateverTheirCase)
+{
+    FakeMetrics metrics;
+    auto form = build(panelText("TButton B {\n  Visible = false\n  Font.Style = [FSBOLD, fsitalic]\n}\n",
+                                "  AutoScroll = FALSE\n  BorderStyle = BSDIALOG\n  BorderIcons = [bisystemmenu]\n"
+                                "  Font.Color = CLWINDOW\n  Font.Charset = default_charset\n"),
+                      metrics);
+    EXPECT_FALSE(form->autoScroll());
+    EXPECT_EQ(form->borderStyle(), bsDialog);
+    EXPECT_EQ(form->borderIcons(), biSystemMenu);
+    EXPECT_EQ(form->font().color, colors::clWindow);
+    EXPECT_EQ(form->font().charset, 1);
+    EXPECT_FALSE(get(*form, "B").visible());
+    EXPECT_EQ(get(*form, "B").fontStyle(), fsBold | fsItalic);
+    // Still nothing but the names there are.
+    EXPECT_EQ(buildFailure(panelText("", "  AutoScroll = Yes\n")).message(),
+              "Error reading Form1.AutoScroll: Invalid property value");
+}
+
 TEST(Loading, ActiveControlNamedInTheDescriptionBecomesActiveWhenItCanTakeTheFocus)
 {
     FakeMetrics metrics;
@@ -858,6 +879,10 @@ TEST(EditHeightRule, LineHeightPlus8With3DPlus6WithoutStoredHeightReplacedWidthK
         {"scaled own font", "  Font.Height = -24\n  ParentFont = False\n", 120, {20, 30, 369, 40}},
         {"not auto-sized", "  AutoSize = False\n", 96, {16, 24, 300, 119}},
         {"no border", "  BorderStyle = bsNone\n", 96, {16, 24, 300, 119}},
+        // Its own height, scaled like any control's: the bottom edge goes
+        // where 143 * 16 / 13 falls.
+        {"not auto-sized, scaled", "  AutoSize = False\n", 120, {20, 30, 369, 146}},
+        {"no border, scaled", "  BorderStyle = bsNone\n", 120, {20, 30, 369, 146}},
     };
     for (const auto& c : cases) {
         FakeMetrics metrics;

@@ -178,6 +178,22 @@ TEST_F(FocusWindow, FirstFocusIsTheFirstTabStopThatCanTakeIt)
     EXPECT_EQ(nameOf(firstFocus(*form_)), "(none)");  // the window keeps the focus itself
 }
 
+TEST_F(FocusWindow, TheStoredActiveControlTakesTheFirstFocusWhenItCan)
+{
+    // Wherever it stands in the tab order, and whether it is a tab stop or not.
+    load("ActiveControl = B2\n" + button("B1") + group("G1", button("B2")));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "B2");
+    load("ActiveControl = NoStop\n" + button("B1") + button("NoStop", "TabStop = False\n"));
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "NoStop");
+    // Disabled or hidden since it was named: the rule as without one.
+    load("ActiveControl = B2\n" + button("B1") + button("B2"));
+    at("B2")->setEnabled(false);
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "B1");
+    load("ActiveControl = B2\n" + button("B1") + group("G1", button("B2")));
+    at("G1")->setVisible(false);
+    EXPECT_EQ(nameOf(firstFocus(*form_)), "B1");
+}
+
 TEST_F(FocusWindow, AHiddenWindowGivesNoControlTheFocus)
 {
     load(button("B1"));

@@ -52,6 +52,8 @@ WinControl* findNextControl(const WinControl& container, const WinControl* curre
 
 WinControl* firstFocus(const Form& form)
 {
+    if (WinControl* named = form.activeControl(); named && named->canFocus())
+        return named;
     return findNextControl(form, nullptr, true, {.tabStopsOnly = true});
 }
 

@@ -22,7 +22,9 @@ struct SearchFilter {
 WinControl* findNextControl(const WinControl& container, const WinControl* current, bool forward,
                             SearchFilter filter);
 
-// The control that takes the focus when the window first becomes active.
+// The control that takes the focus when the window first becomes active:
+// the stored ActiveControl when it can take the focus then, else the first
+// tab stop that can. Null: the window keeps the focus itself.
 WinControl* firstFocus(const Form& form);
 
 enum class FocusKey { Tab, BackTab, Right, Down, Left, Up };

@@ -1,5 +1,7 @@
 #include "core/types.h"
 
+#include "core/ascii.h"
+
 #include "core/colors.h"
 #include "core/font.h"
 
@@ -14,7 +16,7 @@ std::optional<Typed> IntegerType::read(const Value& v) const
         n = *i;
     } else if (const auto* id = std::get_if<Identifier>(&v)) {
         auto it = std::find_if(constants_.begin(), constants_.end(),
-                               [&](const NamedConstant& c) { return id->name == c.first; });
+                               [&](const NamedConstant& c) { return ascii::equalFolded(id->name, c.first); });
         if (it == constants_.end())
             return std::nullopt;
         n = it->second;
@@ -37,8 +39,9 @@ Value IntegerType::write(const Typed& t) const
 
 std::optional<int> EnumType::ordinal(std::string_view member) const
 {
+    // Letter case aside, as property paths are matched.
     for (std::size_t i = 0; i < members_.size(); ++i)
-        if (member == members_[i])
+        if (ascii::equalFolded(member, members_[i]))
             return static_cast<int>(i);
     return std::nullopt;
 }

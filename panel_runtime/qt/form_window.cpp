@@ -138,7 +138,12 @@ Control* FormWindow::controlFor(const QWidget* w) const
 
 void FormWindow::focusFirst()
 {
-    if (form_.activeControl())
+    // Once, unless a control took the focus before the window became
+    // active: afterwards the window gets back the focus it had.
+    if (focusGiven_)
+        return;
+    focusGiven_ = true;
+    if (QWidget* f = focusWidget(); f && f != this)
         return;
     if (WinControl* first = firstFocus(form_)) {
         if (QWidget* w = widgetFor(first))

@@ -32,7 +32,8 @@ public:
     QWidget* clientArea() const { return client_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
-    // Gives the focus by the first-focus rule when no control had it yet.
+    // Gives the focus by the first-focus rule, the first time the window
+    // becomes active.
     void focusFirst();
     // Moves the focus by a navigation key, as the window's keyboard handling.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
@@ -67,6 +68,7 @@ private:
     // The windowed controls' widgets, told when the focus moves.
     std::vector<ControlWidget*> peers_;
     bool updatingBars_ = false;
+    bool focusGiven_ = false;
 };
 
 }  // namespace panel

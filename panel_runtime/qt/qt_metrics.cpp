@@ -46,11 +46,20 @@ QFont toQFont(const Font& font)
     const long long h = font.height;
     if (h <= 0)
         return baseFont(font, h == 0 ? 11 : static_cast<int>(std::min<long long>(-h, largestPixelSize)));
-    // A positive height is the whole character cell: find the em size whose
-    // cell is that high.
-    const int cellAtH = classicLineHeight(baseFont(font, static_cast<int>(std::min<long long>(h, largestPixelSize))));
-    const long long em = cellAtH > 0 ? (h * h + cellAtH / 2) / cellAtH : h;
-    return baseFont(font, static_cast<int>(std::min<long long>(em, largestPixelSize)));
+    // A positive height is the whole character cell: the largest em size
+    // whose cell fits in it (the cell grows with the em size, so a search
+    // from the proportional guess takes a step or two).
+    const int probe = static_cast<int>(std::min<long long>(h, largestPixelSize));
+    const int cellAtProbe = classicLineHeight(baseFont(font, probe));
+    const long long guess = cellAtProbe > 0 ? (h * probe + cellAtProbe / 2) / cellAtProbe : h;
+    if (guess >= largestPixelSize)
+        return baseFont(font, largestPixelSize);
+    int em = std::max(1, static_cast<int>(guess));
+    while (em > 1 && classicLineHeight(baseFont(font, em)) > h)
+        --em;
+    while (em < largestPixelSize && classicLineHeight(baseFont(font, em + 1)) <= h)
+        ++em;
+    return baseFont(font, em);
 }
 
 int classicAscent(const QFont& font)
@@ -64,7 +73,15 @@ int classicLineHeight(const QFont& font)
     return static_cast<int>(std::ceil(m.ascent()) + std::ceil(m.descent()));
 }
 
-int QtTextMetrics::lineHeight(const Font& font) { return classicLineHeight(toQFont(font)); }
+int QtTextMetrics::lineHeight(const Font& font)
+{
+    // A positive height states the cell itself; the font drawn is the
+    // largest whose cell fits in it, up to the largest drawn at all.
+    const QFont drawn = toQFont(font);
+    if (font.height > 0 && drawn.pixelSize() < largestPixelSize)
+        return font.height;
+    return classicLineHeight(drawn);
+}
 
 int QtTextMetrics::textWidth(const Font& font, std::string_view line)
 {

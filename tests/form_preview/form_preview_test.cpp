@@ -345,6 +345,16 @@ TEST(PreviewDocument, ListsEveryComponentWithWhatItsKindHas)
     EXPECT_EQ(window.value(QStringLiteral("kind")), QJsonValue(QStringLiteral("TForm1")));
 }
 
+TEST(PreviewDocument, FirstFocusIsTheNamedActiveControl)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("f.form")),
+                          "TForm1 Form1 {\n ActiveControl = B2\n TButton B1 {\n }\n TButton B2 {\n }\n}\n"));
+    const QJsonObject doc = previewOf(dir.filePath(QStringLiteral("f.form")), 96);
+    EXPECT_EQ(doc.value(QStringLiteral("first_focus")), QJsonValue(QStringLiteral("B2")));
+}
+
 TEST(PreviewDocument, NoFocusableControlGivesNullFirstFocus)
 {
     QTemporaryDir dir;

@@ -90,11 +90,10 @@ void Edit::ctl3DChanged()
 
 void Edit::scale(int m, int d, int screenPpi)
 {
-    // The place and width scale as any control's; the height comes from the
-    // font, whatever the ratio.
-    const Bounds b = scaledBounds(m, d);
-    setBounds(b.left, b.top, b.width, height());
-    scaleOwnFont(m, d, screenPpi);
+    // As any control; then, while the height rule holds, the height comes
+    // from the (scaled) font whatever the ratio. Without AutoSize or a
+    // single border the stored height is the box's own and scales.
+    Control::scale(m, d, screenPpi);
     adjustHeight();
 }
 
