@@ -39,6 +39,11 @@ REQUIRED_PACKAGES=(
   # xwininfo (x11-utils), xrdb (x11-xserver-utils), screenshots (imagemagick),
   # system calls (strace), processes (procps).
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
+  # What a desktop machine usually has, for the panels to meet it as they
+  # would there: dbus-launch (dbus-x11), with which the D-Bus library would
+  # start a session bus of its own; a platform theme plug-in (qt6ct). The
+  # fault test that checks that a panel leaves nothing behind needs them.
+  dbus-x11 qt6ct
   # The menu entries are checked with desktop-file-validate; the Debian
   # package is made by cpack, which needs `file` to find the programs among
   # the package's files and dpkg-dev's dpkg-shlibdeps for their dependencies

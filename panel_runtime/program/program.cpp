@@ -5,9 +5,11 @@
 
 #include "core/messages.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <fcntl.h>
 #include <unistd.h>
 
 // The descriptions compiled into the program. A program built without one
@@ -30,33 +32,70 @@ std::string ownPath()
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("panel");
 }
 
-struct Runtime {
-    Runtime()
-    {
-        // Qt keeps references to these for the application's life. The
-        // programs read no options of their own, so Qt is given none either.
-        static std::string path = ownPath();
-        static int argc = 1;
-        static char* argv[] = {path.data(), nullptr};
-        installTerminationSignals();
-        installStartupMessageHandler();
-        try {
-            Application = new TApplication(argc, argv, path, panelResources());
-        } catch (const std::exception&) {
-            const std::string text = runtimeErrorText(217, 0);
-            std::fprintf(stderr, "%s\n", text.c_str());
+// Descriptors 0-2 closed at start would be taken by the first files and
+// sockets the runtime opens (the signal socket among them), and a library's
+// diagnostic on "standard error" would land there. Each closed one is opened
+// on /dev/null, which writes nowhere.
+void keepStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lower ones are open by now, so this one is the lowest free.
+        if (::open("/dev/null", O_RDWR) != fd)
             std::_Exit(217);
-        }
-        finishStartupMessageHandler();
     }
-    ~Runtime()
-    {
-        delete Application;
-        Application = nullptr;
-    }
-};
+}
 
-Runtime runtime;
+// exit() called while the application object lives (Qt ends a program whose
+// display went away from wherever it is, an error box's own loop included):
+// the process ends here with that code, before any library's globals are
+// torn down under a window that is still open. The programs keep no file
+// and no setting, so there is nothing left to end in order.
+void endAtOnce(int code, void*)
+{
+    if (!Application)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+void startRuntime()
+{
+    // Qt keeps references to these for the application's life. The
+    // programs read no options of their own, so Qt is given none either.
+    static std::string path = ownPath();
+    static int argc = 1;
+    static char* argv[] = {path.data(), nullptr};
+    keepStandardDescriptors();
+    installTerminationSignals();
+    installStartupMessageHandler();
+    ::on_exit(endAtOnce, nullptr);
+    try {
+        Application = new TApplication(argc, argv, path, panelResources());
+    } catch (const std::exception&) {
+        const std::string text = runtimeErrorText(217, 0);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::_Exit(217);
+    }
+    finishStartupMessageHandler();
+}
 
 }  // namespace
 }  // namespace panel
+
+// The entry point runs inside the runtime's start-up and finalisation (the
+// link passes every call of main here). Made here rather than by a static
+// object's constructor: the runtime's own tables are static objects of other
+// files, and those are all made before main is called.
+extern "C" int __real_main(int argc, char** argv, char** envp);
+
+extern "C" int __wrap_main(int argc, char** argv, char** envp)
+{
+    panel::startRuntime();
+    const int code = __real_main(argc, argv, envp);
+    delete panel::Application;
+    panel::Application = nullptr;
+    return code;
+}

@@ -74,6 +74,13 @@ QtMessageHandler previousHandler = nullptr;
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // Qt's complaints about the runtime folder that the start-up tuning
+    // took away on purpose (where there was none to use) tell nobody
+    // anything (Qt reports a folder it could not make as a critical
+    // message).
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && message.startsWith(QLatin1String("QStandardPaths: ")) &&
+        qgetenv("XDG_RUNTIME_DIR") == noRuntimeFolder)
+        return;
     if (type != QtFatalMsg) {
         if (previousHandler)
             previousHandler(type, context, message);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace panel {
@@ -25,31 +26,29 @@ bool isSocket(const QByteArray& path)
     return ::stat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool executableOnPath(const char* name)
+// Whether a session bus is running for this session: its address in the
+// environment, or the user's bus socket in the runtime folder. A screen
+// reader is reached through that bus (or through an accessibility bus
+// address given directly). Starting a bus is not this program's to do: the
+// D-Bus library would otherwise run dbus-launch, whose bus daemon outlives
+// the panel and which writes into the home folder.
+bool sessionBusRunning()
 {
-    const QByteArray path = qgetenv("PATH");
-    for (const QByteArray& dir : path.split(':')) {
-        if (dir.isEmpty())
-            continue;
-        if (::access((dir + '/' + name).constData(), X_OK) == 0)
-            return true;
-    }
-    return ::access((QByteArray("/usr/bin/") + name).constData(), X_OK) == 0;
-}
-
-// Whether the D-Bus library could find a session bus, by its own order: the
-// address in the environment, the user's bus socket, or starting one through
-// dbus-launch. A screen reader is reached through that bus (or through an
-// accessibility bus address given directly), so where none of these exists
-// no assistive technology can be listening.
-bool sessionBusReachable()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
     const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtimeDir.isEmpty() && isSocket(runtimeDir + "/bus"))
-        return true;
-    return executableOnPath("dbus-launch");
+    return !runtimeDir.isEmpty() && isSocket(runtimeDir + "/bus");
+}
+
+// Whether XDG_RUNTIME_DIR names a runtime folder as the desktop's rules have
+// it: an existing folder, no link, the user's own, open to the user alone.
+// Any other value makes Qt create one (the folder named, or one under /tmp).
+bool usableRuntimeFolder()
+{
+    const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st{};
+    return !dir.isEmpty() && dir.startsWith('/') && ::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 // Whether the window can take typed text: a control of a kind that takes
@@ -99,13 +98,24 @@ void setUnlessSet(const char* name, const char* value)
 
 void tuneStartup(const ResourceTable& resources)
 {
-    // No session bus anywhere: Qt's accessibility bridge would still ask for
-    // one on a thread of its own, and the D-Bus library would try to start a
-    // bus through dbus-launch, several times. "disabled:" makes every such
-    // attempt fail at once. With any bus in reach nothing changes, so a
-    // screen reader finds the panels as before.
-    if (!sessionBusReachable())
+    // No session bus running: Qt's accessibility bridge would still ask for
+    // one, and the D-Bus library would start one through dbus-launch where
+    // it is installed. "disabled:" makes every such attempt fail at once.
+    // With a bus running nothing changes, so a screen reader finds the
+    // panels as before.
+    if (!sessionBusRunning())
         setUnlessSet("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+
+    // No runtime folder: Qt looks into one at start (for a sandbox's marker
+    // file) and, finding none, creates it. A panel keeps nothing there, so
+    // Qt is pointed where no folder can be made (a path under /dev/null, for
+    // the folder named and for the one it would fall back to under the
+    // temporary folder), and its warnings about it are not passed on (see
+    // the start-up message handler).
+    if (!usableRuntimeFolder()) {
+        qputenv("XDG_RUNTIME_DIR", noRuntimeFolder);
+        qputenv("TMPDIR", "/dev/null");
+    }
 
     // A window that takes no typed text needs no input method: Qt would
     // otherwise load the compose plugin (and with QT_IM_MODULE set, an input

@@ -6,6 +6,10 @@
 
 namespace panel {
 
+// What XDG_RUNTIME_DIR is set to where the process has no runtime folder:
+// a path where no folder can be made.
+inline constexpr const char* noRuntimeFolder = "/dev/null/runtime";
+
 // Sets start-up variables for this process only, before the QApplication
 // exists, each only where the setting it replaces could not show.
 void tuneStartup(const ResourceTable& resources);
