@@ -64,7 +64,11 @@ trap 'exit 130' INT
 x_start
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
 export XDG_DATA_HOME=$WORK/home/.local/share
+# The accessibility bus launcher puts its bus's socket in the runtime
+# directory: the test's own, removed with it.
+export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 # A session bus that only this test uses, listening in the test's folder.
 cat >"$WORK/session.conf" <<EOF
