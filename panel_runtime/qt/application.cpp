@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sys/socket.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace panel {
@@ -71,36 +72,55 @@ void onSignal(int)
 }
 
 QtMessageHandler previousHandler = nullptr;
+bool startingUp = false;
 
-void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The runtime-error report with exit code 217, and no abort.
+[[noreturn]] void runtimeError(std::uintptr_t offset)
 {
-    // Qt's complaints about the runtime folder that the start-up tuning
-    // took away on purpose (where there was none to use) tell nobody
-    // anything (Qt reports a folder it could not make as a critical
-    // message).
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && message.startsWith(QLatin1String("QStandardPaths: ")) &&
-        qgetenv("XDG_RUNTIME_DIR") == noRuntimeFolder)
-        return;
-    if (type != QtFatalMsg) {
-        if (previousHandler)
-            previousHandler(type, context, message);
-        return;
-    }
-    // The runtime could not set itself up (no display): the runtime-error
-    // report, exit code 217, and no abort.
-    const auto [module, offset] = locate(__builtin_extract_return_addr(__builtin_return_address(0)));
-    (void)module;
     const std::string text = runtimeErrorText(217, offset);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     std::_Exit(217);
 }
 
+void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
+    // Qt's complaints about the runtime folder that the start-up tuning
+    // took away on purpose (where there was none to use) tell nobody
+    // anything (Qt reports a folder it could not make as a critical
+    // message).
+    if (startingUp && (type == QtWarningMsg || type == QtCriticalMsg) &&
+        message.startsWith(QLatin1String("QStandardPaths: ")) && qgetenv("XDG_RUNTIME_DIR") == noRuntimeFolder)
+        return;
+    // No thread can be made (the address space or the number of processes
+    // is used up): Qt's session-bus connection would wait for good for a
+    // thread that never runs, and no signal could end the panel. It cannot
+    // run as it should, so it ends as one that cannot start.
+    if (type == QtCriticalMsg && message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+        runtimeError(locate(caller).second);
+    // No keyboard map could be made at start (memory used up): Qt gives up
+    // the display connection and then waits for good for its reader
+    // thread, which waits on the display.
+    if (startingUp && type == QtCriticalMsg && context.category &&
+        std::string_view(context.category) == "qt.qpa.xkeyboard")
+        runtimeError(locate(caller).second);
+    // The runtime could not set itself up (no display).
+    if (type == QtFatalMsg && startingUp)
+        runtimeError(locate(caller).second);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 }  // namespace
 
-void installStartupMessageHandler() { previousHandler = qInstallMessageHandler(startupMessageHandler); }
+void installStartupMessageHandler()
+{
+    startingUp = true;
+    previousHandler = qInstallMessageHandler(runtimeMessageHandler);
+}
 
-void finishStartupMessageHandler() { qInstallMessageHandler(previousHandler); }
+void finishStartupMessageHandler() { startingUp = false; }
 
 // The message loop's dispatch: a failure escaping any window's processing of
 // a message is shown in the error box, and the loop goes on.

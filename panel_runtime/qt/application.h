@@ -94,8 +94,9 @@ private:
 // handed to the message loop once the application object watches for them.
 void installTerminationSignals();
 
-// Turns Qt's own fatal start-up errors (no display) into the runtime-error
-// report with exit code 217 instead of an abort.
+// Turns Qt's own fatal start-up errors (no display), and a thread Qt cannot
+// make at any time, into the runtime-error report with exit code 217
+// instead of an abort or a wait for good.
 void installStartupMessageHandler();
 void finishStartupMessageHandler();
 

@@ -8,7 +8,8 @@
 # window and is closed from the window manager:
 # - with no session bus running;
 # - the same with XDG_RUNTIME_DIR naming a folder that does not exist;
-# - with a session bus running (a bus of the test's own), as on a desktop.
+# - with a session bus running (a bus of the test's own), as on a desktop,
+#   and the platform theme plug-in a user may choose (qt6ct).
 # Its whole run is traced (strace -f): no file opened for writing, no folder
 # made, nothing renamed, removed or linked, no program executed, no process
 # made beyond its own threads. Afterwards the home folder is still empty, no
@@ -65,15 +66,16 @@ runtime_before=absent
 
 x_start
 
-# run_case LABEL BUS-ADDRESS [RUNTIME-FOLDER]
+# run_case LABEL BUS-ADDRESS [RUNTIME-FOLDER [PLATFORM-THEME]]
 run_case() {
-  local label=$1 bus=$2 runtime=${3:-}
+  local label=$1 bus=$2 runtime=${3:-} theme=${4:-}
   local home=$FAULT_TMP/home-$label trace=$FAULT_TMP/$label.trace
   mkdir "$home"
   local env=(env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS -u XDG_CONFIG_HOME
     -u XDG_CACHE_HOME -u XDG_DATA_HOME -u TMPDIR HOME="$home")
   [[ -n $bus ]] && env+=(DBUS_SESSION_BUS_ADDRESS="$bus")
   [[ -n $runtime ]] && env+=(XDG_RUNTIME_DIR="$runtime")
+  [[ -n $theme ]] && env+=(QT_QPA_PLATFORMTHEME="$theme")
   "${env[@]}" strace -f -qq -o "$trace" -e trace="$traced" "$bin" \
     </dev/null >"$FAULT_TMP/$label.out" 2>"$FAULT_TMP/$label.err" &
   local tracer=$!
@@ -121,7 +123,7 @@ bus_pid=$(sed -n 2p <<<"$bus_info")
 stop_bus() { kill -TERM "$bus_pid" 2>/dev/null || true; }
 trap 'stop_bus; fault_cleanup' EXIT
 children_before=$(pgrep -P "$bus_pid" | sort || true)
-run_case session-bus "$bus_address"
+run_case session-bus "$bus_address" '' qt6ct
 children_after=$(pgrep -P "$bus_pid" | sort || true)
 [[ $children_after == "$children_before" ]] ||
   fail "the session bus started services for $name: $(ps -o pid=,args= -p "$(tr '\n' ',' <<<"$children_after" | sed 's/,$//')")"

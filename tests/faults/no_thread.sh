@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# no_thread.sh PANEL-BINARY
+# No thread can be made (an address space too small for a thread's stack):
+# a panel that cannot start as it should ends on its own, with the
+# runtime-error report and exit code 217 (or Qt's 1), within 20 s, and never
+# waits for good; one that still comes up ends with exit code 0 on SIGTERM.
+# The limits are those at which Qt's session-bus connection once waited for
+# good for its thread, deaf to SIGTERM, SIGHUP and its X server's end.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+(($# == 1)) || { echo "usage: $0 PANEL-BINARY" >&2; exit 2; }
+bin=$1 name=$(basename "$1")
+command -v prlimit >/dev/null || fail "prlimit is not installed (util-linux)"
+
+x_start
+for limit in 92000000 96000000 104000000; do
+  prlimit --as="$limit" "$bin" </dev/null >"$FAULT_TMP/$limit.out" 2>"$FAULT_TMP/$limit.err" &
+  pid=$!
+  FAULT_PIDS+=("$pid")
+  shown() { process_ended "$pid" || window_of "$pid"; }
+  wait_for 20 "$name to end or show its window" shown || true
+  if process_running "$pid"; then
+    kill -TERM "$pid"
+    wait_exit "$pid" 10
+    printf 'address space %s: %s came up and ended on SIGTERM with exit code %s\n' "$limit" "$name" "$EXIT_CODE"
+    [[ $EXIT_CODE == 0 ]] || fail "exit code $EXIT_CODE on SIGTERM, not 0 (address space $limit)"
+  else
+    wait_exit "$pid" 1
+    printf 'address space %s: %s ended with exit code %s\n' "$limit" "$name" "$EXIT_CODE"
+    sed 's/^/  stderr: /' "$FAULT_TMP/$limit.err"
+    [[ $EXIT_CODE == 217 || $EXIT_CODE == 1 ]] || fail "exit code $EXIT_CODE, not 217 or 1 (address space $limit)"
+    if [[ $EXIT_CODE == 217 ]]; then
+      grep -qE '^Runtime error 217 at [0-9A-F]{8}$' "$FAULT_TMP/$limit.err" || fail "no runtime-error report (address space $limit)"
+    fi
+  fi
+done
