@@ -783,6 +783,68 @@ TEST(ButtonLook, WideCaptionStaysInsideTheEdges)
     }
 }
 
+// The pen's mode combines the figure with what lies beneath it: a white
+// rectangle with a black outline over the 192 grey face.
+struct PenModeCase {
+    const char* mode;
+    const char* outline;  // the outline's pixel
+    const char* fill;     // the inside's pixel
+};
+std::ostream& operator<<(std::ostream& os, const PenModeCase& c) { return os << c.mode; }
+
+class PenModeLook : public ::testing::TestWithParam<PenModeCase> {};
+
+TEST_P(PenModeLook, CombinesTheFigureWithWhatIsBeneath)
+{
+    PanelWindow w(formText(std::string("  TShape Shp {\n    Left = 20\n    Top = 30\n    Width = 40\n    Height = 30\n"
+                                       "    Pen.Mode = ") +
+                           GetParam().mode + "\n  }"));
+    const QImage img = w.grab();
+    EXPECT_EQ(pixel(img, 20, 40), GetParam().outline);
+    EXPECT_EQ(pixel(img, 40, 45), GetParam().fill);
+    EXPECT_EQ(pixel(img, 19, 40), "192,192,192");  // nothing beside it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PenModeLook,
+    ::testing::Values(PenModeCase{"pmCopy", "0,0,0", "255,255,255"}, PenModeCase{"pmNop", "192,192,192", "192,192,192"},
+                      PenModeCase{"pmBlack", "0,0,0", "0,0,0"}, PenModeCase{"pmWhite", "255,255,255", "255,255,255"},
+                      PenModeCase{"pmNot", "63,63,63", "63,63,63"}, PenModeCase{"pmNotCopy", "255,255,255", "0,0,0"},
+                      PenModeCase{"pmXor", "192,192,192", "63,63,63"}, PenModeCase{"pmNotXor", "63,63,63", "192,192,192"},
+                      PenModeCase{"pmMask", "0,0,0", "192,192,192"}, PenModeCase{"pmMerge", "192,192,192", "255,255,255"}),
+    [](const auto& info) { return std::string(info.param.mode); });
+
+// A label's lines go to the left, right or middle of its box (Alignment),
+// and the block of lines to its top, middle or bottom (Layout).
+struct PlacementCase {
+    const char* props;
+    QRect ink;  // where the ink of "ab" may lie, in the label's own pixels
+};
+std::ostream& operator<<(std::ostream& os, const PlacementCase& c) { return os << c.props; }
+
+class LabelPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(LabelPlacement, PutsTheTextWhereAlignmentAndLayoutSay)
+{
+    PanelWindow w(formText(std::string("  TLabel L {\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 60\n"
+                                       "    AutoSize = False\n    Caption = \"ab\"\n") +
+                           GetParam().props + "  }"));
+    const QImage label = w.grab().copy(10, 10, 100, 60);
+    const QRect ink = inkBounds(label, label.rect());
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_TRUE(GetParam().ink.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+}
+
+// "ab" is 13 pixels wide and 13 high in the panels' font.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelPlacement,
+    ::testing::Values(PlacementCase{"", QRect(0, 0, 14, 14)},
+                      PlacementCase{"    Alignment = taRightJustify\n", QRect(86, 0, 14, 14)},
+                      PlacementCase{"    Alignment = taCenter\n", QRect(42, 0, 16, 14)},
+                      PlacementCase{"    Layout = tlBottom\n", QRect(0, 46, 14, 14)},
+                      PlacementCase{"    Layout = tlCenter\n    Alignment = taCenter\n", QRect(42, 22, 16, 16)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 // A positive Font.Height is the character cell: text in it measures that
 // high, and the face drawn is the largest whose cell fits in it.
 TEST(FontHeight, APositiveHeightIsTheWholeCell)

@@ -11,11 +11,13 @@
 #include "qt/qt_metrics.h"
 #include "core/kinds/shape.h"
 
+#include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 
+#include <iterator>
 #include <optional>
 
 namespace panel {
@@ -97,22 +99,34 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
 }  // namespace
 
 void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_view caption, bool showAccel,
-                 const QColor& color)
+                 const QColor& color, const CaptionPlacement& placement)
 {
     int underlined = -1;
     const std::string text = showAccel ? stripAccelerators(caption, &underlined) : std::string(caption);
     QtTextMetrics metrics;
     const int lineHeight = metrics.lineHeight(font);
+    const auto lines = splitLines(text);
     p.save();
     p.setPen(color);
+    // The room left beside a line, and below the block of lines, in 64 bits:
+    // a caption may be far larger than its control.
+    auto share = [](std::int64_t room, int where, int middle, int end) {
+        return where == middle ? room / 2 : where == end ? room : 0;
+    };
+    const std::int64_t block = static_cast<std::int64_t>(lines.size()) * lineHeight;
     // Lines below the largest coordinate Qt is given cannot be seen.
-    std::int64_t y = at.top();
+    std::int64_t y = at.top() + share(at.height() - block, placement.layout, tlCenter, tlBottom);
     int offset = 0;
-    for (auto line : splitLines(text)) {
+    for (auto line : lines) {
         if (y > largestCoordinate)
             break;
         const int u = underlined >= offset && underlined < offset + static_cast<int>(line.size()) ? underlined - offset : -1;
-        drawLine(p, font, at.left(), static_cast<int>(y), line, u);
+        std::int64_t x = at.left();
+        if (placement.alignment != taLeftJustify)
+            x += share(at.width() - std::int64_t{expandedWidth(metrics, font, line)}, placement.alignment, taCenter,
+                       taRightJustify);
+        if (y + lineHeight >= -largestCoordinate)
+            drawLine(p, font, toQtCoordinate(x), toQtCoordinate(y), line, u);
         offset += static_cast<int>(line.size()) + 1;
         y += lineHeight;
     }
@@ -204,7 +218,7 @@ void paintLabel(QPainter& p, Control& label, const Look&)
     QColor color = toQColor(l.font().color);
     if (!l.enabled())
         color = toQColor(colors::clGrayText);
-    drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color);
+    drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color, {l.alignment(), l.layout()});
 }
 
 void paintShape(QPainter& p, Control& shape, const Look&)
@@ -222,31 +236,86 @@ void paintShape(QPainter& p, Control& shape, const Look&)
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
     static constexpr Qt::PenStyle penStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                  Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    // The pen's mode combines what the figure draws (its outline and its
+    // fill alike) with what is beneath: each mode is the raster operation of
+    // the same meaning. pmNop draws nothing; pmCopy is plain drawing.
+    static constexpr QPainter::CompositionMode penModes[] = {
+        QPainter::RasterOp_ClearDestination,            // pmBlack
+        QPainter::RasterOp_SetDestination,              // pmWhite
+        QPainter::CompositionMode_SourceOver,           // pmNop (not drawn)
+        QPainter::RasterOp_NotDestination,              // pmNot
+        QPainter::CompositionMode_SourceOver,           // pmCopy
+        QPainter::RasterOp_NotSource,                   // pmNotCopy
+        QPainter::RasterOp_SourceOrNotDestination,      // pmMergePenNot
+        QPainter::RasterOp_SourceAndNotDestination,     // pmMaskPenNot
+        QPainter::RasterOp_NotSourceOrDestination,      // pmMergeNotPen
+        QPainter::RasterOp_NotSourceAndDestination,     // pmMaskNotPen
+        QPainter::RasterOp_SourceOrDestination,         // pmMerge
+        QPainter::RasterOp_NotSourceAndNotDestination,  // pmNotMerge
+        QPainter::RasterOp_SourceAndDestination,        // pmMask
+        QPainter::RasterOp_NotSourceOrNotDestination,   // pmNotMask
+        QPainter::RasterOp_SourceXorDestination,        // pmXor
+        QPainter::RasterOp_NotSourceXorDestination,     // pmNotXor
+    };
+    static_assert(std::size(penModes) == pmNotXor + 1, "one raster operation for each pen mode");
+    if (s.penMode() == pmNop) {
+        p.restore();
+        return;
+    }
     const int bs = std::clamp(s.brushStyle(), 0, 7);
     const int ps = std::clamp(s.penStyle(), 0, 6);
-    p.setBrush(QBrush(toQColor(s.brushColor()), brushStyles[bs]));
-    QPen pen(toQColor(s.penColor()));
-    pen.setStyle(penStyles[ps]);
-    pen.setWidth(std::max(0, s.penWidth()));
-    if (s.penWidth() <= 1)
-        pen.setCosmetic(true);
-    p.setPen(pen);
-    // Qt's rectangles reach one pixel past their size; the figure's right
-    // and bottom edges are excluded.
-    const QRect fig(g.x, g.y, g.w - 1, g.h - 1);
-    switch (s.shape()) {
-    case stEllipse:
-    case stCircle:
-        p.drawEllipse(fig);
-        break;
-    case stRoundRect:
-    case stRoundSquare:
-        p.drawRoundedRect(fig, g.cornerW / 2.0, g.cornerH / 2.0);
-        break;
-    default:
-        p.drawRect(fig);
-        break;
+    auto drawFigure = [&](QPainter& q) {
+        q.setBrush(QBrush(toQColor(s.brushColor()), brushStyles[bs]));
+        QPen pen(toQColor(s.penColor()));
+        pen.setStyle(penStyles[ps]);
+        pen.setWidth(std::max(0, s.penWidth()));
+        if (s.penWidth() <= 1)
+            pen.setCosmetic(true);
+        q.setPen(pen);
+        // Qt's rectangles reach one pixel past their size; the figure's right
+        // and bottom edges are excluded.
+        const QRect fig(g.x, g.y, g.w - 1, g.h - 1);
+        switch (s.shape()) {
+        case stEllipse:
+        case stCircle:
+            q.drawEllipse(fig);
+            break;
+        case stRoundRect:
+        case stRoundSquare:
+            q.drawRoundedRect(fig, g.cornerW / 2.0, g.cornerH / 2.0);
+            break;
+        default:
+            q.drawRect(fig);
+            break;
+        }
+    };
+    if (s.penMode() == pmCopy) {
+        drawFigure(p);
+        p.restore();
+        return;
     }
+    // Any other mode meets each pixel beneath once, outline and fill alike
+    // (Qt would fill under the outline and then draw it over): the figure is
+    // drawn as usual into a layer of the visible part of its box, and the
+    // layer's pixels alone go onto the parent by the mode's operation.
+    const QRect whole(0, 0, box.width(), box.height());
+    const QRect visible = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() & whole : whole;
+    if (visible.isEmpty()) {
+        p.restore();
+        return;
+    }
+    QImage layer(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, false);
+        lp.translate(-visible.topLeft());
+        drawFigure(lp);
+    }
+    p.setClipRegion(QRegion(QBitmap::fromImage(layer.createAlphaMask())).translated(visible.topLeft()),
+                    Qt::IntersectClip);
+    p.setCompositionMode(penModes[std::clamp(s.penMode(), 0, static_cast<int>(pmNotXor))]);
+    p.drawImage(visible.topLeft(), layer);
     p.restore();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/kinds/label.h"
 
 #include <QColor>
 #include <QRect>
@@ -57,9 +58,18 @@ void paintImage(QPainter& p, Control& image, const Look& look);
 // container's own.
 void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty);
 
-// Draws text with accelerator marks handled and tabs expanded, from the top
-// left of `at`, one line per line break.
+// Where the lines of a caption go in the rectangle they are drawn in: each
+// line to its left, right or middle (a label's Alignment), the block of lines
+// to its top, middle or bottom (a label's Layout).
+struct CaptionPlacement {
+    int alignment = taLeftJustify;
+    int layout = tlTop;
+};
+
+// Draws text with accelerator marks handled and tabs expanded in `at`, one
+// line per line break, placed as `placement` says (from the top left unless
+// told otherwise).
 void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_view caption, bool showAccel,
-                 const QColor& color);
+                 const QColor& color, const CaptionPlacement& placement = {});
 
 }  // namespace panel
