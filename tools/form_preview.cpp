@@ -24,6 +24,7 @@
 #include "qt/qt_metrics.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include <QStyleFactory>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -388,6 +390,53 @@ void decodePictures(const Form& form)
     }
 }
 
+// Writes the whole of `bytes` as the file `path`, or nothing at all: the
+// bytes go to a new file beside it, which takes the name only once every
+// byte is written and the file is closed. The name of a folder, a pipe or a
+// device is refused, as the file could not take its place (or writing to it
+// would wait for a reader).
+void writeWholeFile(const std::string& path, const QByteArray& bytes)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw failures::cannotCreateFile(path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : text::notRegularFile);
+    std::string partial = folderOf(path) + "/.form_preview.XXXXXX";
+    const int fd = ::mkstemp(partial.data());
+    if (fd < 0)
+        throw failures::cannotCreateFile(path, std::strerror(errno));
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(partial.c_str());
+        throw failures::cannotWrite('"' + path + '"', std::strerror(error));
+    };
+    // The permissions a newly created file gets, as any other writer's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0)
+        fail(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    // A file system may report a full disk only when the data reaches it.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(partial.c_str());
+        throw failures::cannotWrite('"' + path + '"', std::strerror(error));
+    }
+    if (::rename(partial.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(partial.c_str());
+        throw failures::cannotCreateFile(path, std::strerror(error));
+    }
+}
+
 void writePng(Form& form, const std::string& path)
 {
     // Windowed controls nested deeper than a panel's window may hold them
@@ -404,9 +453,15 @@ void writePng(Form& form, const std::string& path)
     QWidget* client = window.clientArea();
     if (static_cast<long long>(client->width()) * client->height() > maxPixels)
         throw failures::outOfResources();
+    if (client->width() <= 0 || client->height() <= 0)
+        throw failures::cannotCreateFile(
+            path, format(text::emptyClientArea, {std::to_string(client->width()), std::to_string(client->height())}));
     const QPixmap pixmap = client->grab();
-    if (pixmap.isNull() || !pixmap.save(qs(path), "PNG"))
-        throw failures::cannotCreateFile(path);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (pixmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG"))
+        throw failures::outOfMemory();
+    writeWholeFile(path, png);
 }
 
 // Qt's own chatter (fonts, the offscreen platform) would break the promise
@@ -417,6 +472,25 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message)
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         std::fflush(stderr);
+    }
+}
+
+// Descriptors 0-2 closed at start would be taken by the files and sockets
+// Qt opens, and the report written to "standard output" would go into one
+// of them. Each closed one is opened on /dev/null; a closed standard output
+// is remembered, as the report written there would be lost.
+bool standardOutputClosed = false;
+
+void keepStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == 1)
+            standardOutputClosed = true;
+        // The lower ones are open by now, so this one is the lowest free.
+        if (::open("/dev/null", O_RDWR) != fd)
+            std::_Exit(exitFailure);
     }
 }
 
@@ -464,9 +538,12 @@ int run(const Options& options, char* programName)
         if (!options.png.empty())
             writePng(*form, options.png);
 
-        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-        if (std::fflush(stdout) != 0)
-            return exitFailure;
+        if (standardOutputClosed)
+            throw failures::cannotWrite(text::standardOutput, std::strerror(EBADF));
+        errno = 0;
+        const std::size_t written = std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        if (written != static_cast<std::size_t>(json.size()) || std::fflush(stdout) != 0 || std::ferror(stdout))
+            throw failures::cannotWrite(text::standardOutput, std::strerror(errno ? errno : EIO));
         return 0;
     } catch (const std::exception& e) {
         return report(failures::fromException(e));
@@ -478,6 +555,10 @@ int run(const Options& options, char* programName)
 
 int main(int argc, char** argv)
 {
+    panel::keepStandardDescriptors();
+    // A file grown beyond the size limit of the process is a failed write
+    // with its reason, as a full disk is, not the end of the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     const auto parsed = panel::parseArguments(argc, argv);
     if (const int* code = std::get_if<int>(&parsed))
         return *code;

@@ -80,6 +80,9 @@ inline constexpr const char* outOfMemory = "Out of memory";
 inline constexpr const char* outOfResources = "Out of system resources";
 inline constexpr const char* cannotOpenFile = "Cannot open file \"%s\"";
 inline constexpr const char* cannotCreateFile = "Cannot create file \"%s\"";
+inline constexpr const char* cannotWrite = "Cannot write to %s";
+inline constexpr const char* standardOutput = "standard output";
+inline constexpr const char* emptyClientArea = "The window has no client area to draw (%s x %s pixels)";
 // A file that is neither a file nor a folder (a pipe, a device).
 inline constexpr const char* notRegularFile = "Not a regular file";
 // Shown if a description ever stores Connected True: this build holds the
@@ -144,9 +147,22 @@ PANEL_RAISE_ cannotOpenFile(const std::string& path, std::string_view reason)
     return Failure(FailureKind::FOpenError, std::move(message));
 }
 
-PANEL_RAISE_ cannotCreateFile(const std::string& path)
+PANEL_RAISE_ cannotCreateFile(const std::string& path, std::string_view reason = {})
 {
-    return Failure(FailureKind::FCreateError, format(text::cannotCreateFile, {path}));
+    std::string message = format(text::cannotCreateFile, {path});
+    if (!reason.empty())
+        message.append(". ").append(reason);
+    return Failure(FailureKind::FCreateError, std::move(message));
+}
+
+// What was written did not all arrive (a full disk, a closed or broken
+// output); `reason` says why.
+PANEL_RAISE_ cannotWrite(const std::string& where, std::string_view reason)
+{
+    std::string message = format(text::cannotWrite, {where});
+    if (!reason.empty())
+        message.append(". ").append(reason);
+    return Failure(FailureKind::FCreateError, std::move(message));
 }
 
 // More windows, or larger ones, than the platform can make.

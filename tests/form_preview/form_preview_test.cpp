@@ -534,7 +534,8 @@ TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
     const ToolRun r = runTool({QStringLiteral("--png"), png, sourceDir + QStringLiteral("/fan_panel/fan_panel.form")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out.toStdString(), "");
-    EXPECT_EQ(r.err.toStdString(), "EFCreateError: Cannot create file \"" + png.toStdString() + "\".\n");
+    EXPECT_EQ(r.err.toStdString(),
+              "EFCreateError: Cannot create file \"" + png.toStdString() + "\". No such file or directory.\n");
 }
 
 // What loads but cannot sensibly be drawn: the JSON still comes without
