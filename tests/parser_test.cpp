@@ -235,6 +235,20 @@ TEST(Parser, AMissingAssetOrNoResolverFailsAtTheFileKeyword)
     expectPlace(f.place(), 2, 18);
 }
 
+TEST(Parser, TheAssetsOfADescriptionAreCappedAllTogether)
+{
+    // A short text naming one large asset again and again: refused at the
+    // `file` item that would take the total beyond the cap, before its bytes
+    // are added.
+    FakeAssets assets;
+    assets.files["big.bin"] = Bytes(maxAssetBytes / 2 + 1, 0xAB);
+    const char* text = "TForm1 F {\n  P = bytes { file \"big.bin\" }\n  Q = bytes { 00 file \"big.bin\" }\n}";
+    const Failure f = parseFailure(text, assets.resolver());
+    EXPECT_EQ(f.kind(), "EReadError");
+    EXPECT_EQ(f.message(), "The files named in byte blocks come to more than 268435456 bytes");
+    expectPlace(f.place(), 3, 18);
+}
+
 // --- Malformed texts ------------------------------------------------------------
 
 struct MalformedCase {

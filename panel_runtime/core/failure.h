@@ -66,6 +66,7 @@ private:
 namespace text {
 inline constexpr const char* resourceNotFound = "Resource %s not found";
 inline constexpr const char* invalidStream = "Invalid stream format";
+inline constexpr const char* assetsTooLarge = "The files named in byte blocks come to more than %s bytes";
 inline constexpr const char* classNotFound = "Class %s not found";
 inline constexpr const char* invalidName = "''%s'' is not a valid component name";
 inline constexpr const char* duplicateName = "A component named %s already exists";
@@ -104,6 +105,12 @@ namespace failures {
 PANEL_RAISE_ invalidStream(SourcePlace place = {})
 {
     return Failure(FailureKind::ReadError, text::invalidStream, std::move(place));
+}
+
+// The asset files a description names come to more than it may pull in.
+PANEL_RAISE_ assetsTooLarge(std::size_t limit, SourcePlace place = {})
+{
+    return Failure(FailureKind::ReadError, format(text::assetsTooLarge, {std::to_string(limit)}), std::move(place));
 }
 
 // A value could not be given to `component`'s property `path`; `reason` is

@@ -294,6 +294,9 @@ private:
                     content = assets_(name);
                 if (!content)
                     throw failures::invalidStream(place);
+                if (content->size() > maxAssetBytes - assetBytes_)
+                    throw failures::assetsTooLarge(maxAssetBytes, place);
+                assetBytes_ += content->size();
                 bytes.insert(bytes.end(), content->begin(), content->end());
                 continue;
             }
@@ -332,6 +335,7 @@ private:
     const std::string& file_;
     const AssetResolver& assets_;
     std::size_t pos_ = 0;
+    std::size_t assetBytes_ = 0;  // pulled in by `file` items so far
     int line_ = 1;
     int column_ = 1;
 };

@@ -41,6 +41,12 @@ bool isPlainAssetName(std::string_view name);
 
 inline constexpr std::size_t maxNesting = 16384;
 
+// The bytes that the `file "name"` items of one description may pull in, all
+// together: a short text naming one large asset many times would otherwise
+// ask for gigabytes. Four times the largest asset file a loader reads
+// (64 MiB); the panels' own come to a few kilobytes.
+inline constexpr std::size_t maxAssetBytes = std::size_t{256} << 20;
+
 // Parses a whole description. Throws failures::invalidStream with the place
 // of the first fault.
 Node parseDescription(std::string_view text, const std::string& fileName = {},
