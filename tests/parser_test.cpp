@@ -249,6 +249,27 @@ TEST(Parser, TheAssetsOfADescriptionAreCappedAllTogether)
     expectPlace(f.place(), 3, 18);
 }
 
+TEST(Parser, AUtf8ByteOrderMarkIsNoPartOfTheText)
+{
+    const Node root = parseDescription("\xEF\xBB\xBFTForm1 F {\n  Caption = \"\xC3\xA9\"\n}", "panel.form");
+    EXPECT_EQ(root.kind, "TForm1");
+    EXPECT_EQ(root.name, "F");
+    ASSERT_EQ(root.assignments.size(), 1u);
+    EXPECT_EQ(root.assignments[0].place.line, 2);
+}
+
+TEST(Parser, ATextInUtf16OrUtf32IsNamedAsSuch)
+{
+    using namespace std::string_literals;
+    for (const std::string& text : {"\xFF\xFET\0F\0"s, "\xFE\xFF\0T\0F"s, "T\0F\0o\0r\0m\0"s, "\0T\0F"s,
+                                    "T\0\0\0F\0\0\0"s}) {
+        const Failure f = parseFailure(text);
+        EXPECT_EQ(f.kind(), "EReadError");
+        EXPECT_EQ(f.message(), "Invalid stream format: the text is in UTF-16 or UTF-32, not in UTF-8");
+        expectPlace(f.place(), 1, 1);
+    }
+}
+
 // --- Malformed texts ------------------------------------------------------------
 
 struct MalformedCase {
