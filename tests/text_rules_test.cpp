@@ -241,6 +241,25 @@ TEST(StartupError, AddressIsEightUpperCaseHexDigits)
     EXPECT_EQ(startupErrorText("E", "m", 0xABCDEF12, "x"), "Exception E in module m at ABCDEF12.\r\nx.\r\n");
 }
 
+TEST(LocatedFailure, ControlCharactersAreEscapedOthersPassUnchanged)
+{
+    struct Case {
+        const char* what;
+        std::string message, shown;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"C0 and DEL", "a\x01\x1B[2Jb\x7F\n\t", "a\\x01\\x1B[2Jb\\x7F\\n\\t"},
+        {"C1 as a raw byte (CSI)", "a\x9B" "31mb", "a\\x9B31mb"},
+        {"C1 in UTF-8 (U+009B, U+0085)", "a\xC2\x9B" "31m\xC2\x85", "a\\xC2\\x9B31m\\xC2\\x85"},
+        {"letters beyond ASCII", "L\xC3\xA1mpu \xE2\x82\xAC \xF0\x9F\x92\xA1 \xC2\xA0", "L\xC3\xA1mpu \xE2\x82\xAC \xF0\x9F\x92\xA1 \xC2\xA0"},
+        {"bytes that are no UTF-8 above C1", "\xE9t\xE9 \xFF", "\xE9t\xE9 \xFF"},
+        {"a cut sequence ending in a C1 byte", "\xE2\x82", "\xE2\\x82"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(locatedFailureText("EReadError", c.message, {}, " at "), "EReadError: " + c.shown) << c.what;
+}
+
 // --- Runtime error report ---------------------------------------------------
 
 TEST(RuntimeError, NumberEndsInTheSeventeenthPositionAddressAtTheEnd)
