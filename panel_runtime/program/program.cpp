@@ -5,11 +5,13 @@
 
 #include "core/messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // The descriptions compiled into the program. A program built without one
@@ -47,6 +49,27 @@ void keepStandardDescriptors()
     }
 }
 
+// Qt, GLib and fontconfig take a handful of descriptors as the panel starts
+// (the display connection, the loop's wake-ups, the signal socket, a font
+// file at a time); with fewer to be had GLib aborts the process. A lower
+// soft limit is raised as far as the hard one allows; below that the panel
+// cannot start.
+constexpr rlim_t descriptorsNeeded = 16;
+
+void keepEnoughDescriptors()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= descriptorsNeeded)
+        return;
+    limit.rlim_cur = std::min(descriptorsNeeded, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < descriptorsNeeded) {
+        const std::string text = runtimeErrorText(217, 0);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::_Exit(217);
+    }
+}
+
 // exit() called while the application object lives (Qt ends a program whose
 // display went away from wherever it is, an error box's own loop included):
 // the process ends here with that code, before any library's globals are
@@ -69,6 +92,7 @@ void startRuntime()
     static int argc = 1;
     static char* argv[] = {path.data(), nullptr};
     keepStandardDescriptors();
+    keepEnoughDescriptors();
     installTerminationSignals();
     installStartupMessageHandler();
     ::on_exit(endAtOnce, nullptr);
