@@ -25,7 +25,9 @@ set(PANELS_PACKAGE_TEST_DIR ${CMAKE_BINARY_DIR}/package-test)
 add_test(NAME package_built
   COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
           -DOUT=${PANELS_PACKAGE_TEST_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/build_package.cmake)
-set_tests_properties(package_built PROPERTIES FIXTURES_SETUP deb_package LABELS packaging)
+# Making the package installs, strips and scans every program: minutes on a
+# busy two-CPU machine, more than the suite's default limit for a test.
+set_tests_properties(package_built PROPERTIES FIXTURES_SETUP deb_package LABELS packaging TIMEOUT 900)
 add_executable(packaging_test packaging_test.cpp)
 string(REPLACE ";" "," panels_installed "${PANELS_INSTALLED}")
 target_link_libraries(packaging_test PRIVATE GTest::gtest_main)
