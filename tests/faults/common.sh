@@ -78,6 +78,21 @@ close_window() {
   xdotool key --clearmodifiers alt+F4
 }
 
+# close_until_ended PID WINDOW SECONDS: closes the window as a user does and
+# waits for the process to end; a press that arrives while the window manager
+# is still handing the focus over to the new window closes nothing (seen on a
+# loaded machine just after the window was mapped), so, as a user would, the
+# press is repeated every few seconds until the process ends or SECONDS pass.
+close_until_ended() {
+  local pid=$1 window=$2 seconds=$3 waited=0
+  while ((waited < seconds)); do
+    close_window "$window"
+    wait_for 5 "process $pid to end" process_ended "$pid" 2>/dev/null && return 0
+    waited=$((waited + 5))
+  done
+  return 1
+}
+
 # The SIGTERM bit of a process's caught signals: set once its handler is in.
 catches_sigterm() {
   local mask

@@ -84,8 +84,7 @@ run_case() {
   find_panel() { pid=$(pgrep -P "$tracer" -x "${name:0:15}" | head -n 1) && [[ -n $pid ]]; }
   wait_for 30 "$name to start under strace" find_panel || fail "$name did not start ($label)"
   wait_window "$pid"
-  close_window "$WINDOW"
-  wait_for 30 "$name to end" process_ended "$pid" || fail "$name did not end when closed ($label)"
+  close_until_ended "$pid" "$WINDOW" 30 || fail "$name did not end when closed ($label)"
   # strace ends with the panel unless a process it started still runs.
   if ! wait_for 10 "strace to end" process_ended "$tracer"; then
     processes_with_env "HOME=$home" >&2
