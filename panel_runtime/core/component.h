@@ -165,6 +165,9 @@ protected:
         f.*field = v;
         changeFont(f, true);
     }
+
+private:
+    friend class WinControl;
     // The stored edges scaled by m/d: the right and bottom edges of a stored
     // Left + Width (Top + Height) go where the scaled edges fall.
     struct Bounds {
@@ -173,9 +176,6 @@ protected:
     Bounds scaledBounds(int m, int d) const;
     // A font of the control's own, rescaled through its size in points.
     void scaleOwnFont(int m, int d, int screenPpi);
-
-private:
-    friend class WinControl;
     // Sets the font and answers for this control alone; true when it changed.
     bool takeFont(const Font& f, bool clearsFlag);
     // Sets the colour and passes it on to the controls below that follow it.

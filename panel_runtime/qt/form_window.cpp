@@ -111,8 +111,7 @@ void FormWindow::build()
         }
         ControlWidget* peer = nullptr;
         QWidget* w = face->makeWidget(*control, *this, parentWidget, peer);
-        const QRect r = toQRect(*control);
-        w->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
+        syncGeometry(w, *control);
         w->setVisible(control->visible());
         w->setEnabled(control->enabled());
         widgets_.insert(control, w);

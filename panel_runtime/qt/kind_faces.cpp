@@ -27,12 +27,6 @@ namespace panel {
 
 namespace {
 
-void syncGeometry(QWidget* w, const Control& c)
-{
-    const QRect r = toQRect(c);
-    w->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
-}
-
 // A parent's client area: paints its colour, its decoration and its drawn
 // children; hosts the widgets of its windowed children.
 class ContainerWidget : public QWidget, public ControlWidget {

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,12 @@ QRect toQRect(const Control& c)
 {
     return QRect(toQtCoordinate(c.left()), toQtCoordinate(c.top()), toQtCoordinate(c.width()),
                  toQtCoordinate(c.height()));
+}
+
+void syncGeometry(QWidget* w, const Control& c)
+{
+    const QRect r = toQRect(c);
+    w->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
 }
 
 }  // namespace panel

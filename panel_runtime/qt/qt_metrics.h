@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace panel {
 
 class Control;
@@ -43,5 +45,7 @@ inline constexpr int largestCoordinate = 1 << 24;
 int toQtCoordinate(std::int64_t v);
 // A control's bounds (in its parent's client area), so kept.
 QRect toQRect(const Control& c);
+// Places a control's widget where its model says, a negative size as empty.
+void syncGeometry(QWidget* w, const Control& c);
 
 }  // namespace panel
