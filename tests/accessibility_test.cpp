@@ -217,11 +217,10 @@ TEST_F(AccessibilityTest, PicturesFiguresAndTheCountBoxAreNamedByTheirGroup)
     }
 
     openPanel("visitor_panel");
-    QAccessibleInterface* frame = of(find<Edit>("Edit_output"));
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->childCount(), 1);
-    EXPECT_EQ(frame->child(0)->role(), QAccessible::EditableText);
-    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), QStringLiteral("Jumlah Pengunjung Saat Ini"));
+    QAccessibleInterface* field = of(find<Edit>("Edit_output"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Jumlah Pengunjung Saat Ini"));
 }
 
 // The window's own children are the controls placed on it: the scroll area,
@@ -451,48 +450,82 @@ TEST_F(AccessibilityTest, DisabledButtonIsDisabledAndIgnoresPress)
     EXPECT_FALSE(defaultButton->state().disabled);
 }
 
-// The text field of an edit box is the line edit inside its frame: the
-// frame is a plain area of its group box, the field its only child.
-QAccessibleInterface* textFieldOf(QAccessibleInterface* frame)
-{
-    if (!frame || frame->childCount() != 1)
-        return nullptr;
-    return frame->child(0);
+// An enabled edit box with a text of its own, in a group box.
+const char* const textForm = R"(
+TForm1 Form1 {
+    Width = 300
+    Height = 200
+    Caption = "Uji"
+    Font.Name = "MS Sans Serif"
+    Font.Height = -11
+    TGroupBox GroupBox1 {
+        Left = 8
+        Top = 8
+        Width = 200
+        Height = 120
+        Caption = "&Jumlah"
+        TEdit Edit_jumlah {
+            Left = 8
+            Top = 24
+            Width = 100
+            Text = "42"
+            TabOrder = 0
+        }
+    }
 }
+)";
 
-TEST_F(AccessibilityTest, DisabledEditBoxIsAReadOnlyTextField)
+// An edit box is one text field, the line edit itself with no frame around
+// it: named by its group box, its text as its value, reached from its group
+// box like any other windowed child.
+TEST_F(AccessibilityTest, EditBoxIsOneTextFieldNamedByItsGroup)
 {
     struct Case {
-        const char* panel;  // empty: the test window
-        const char* edit;
+        const char* panel;  // empty: a test window
+        const char* form;
+        const char* name;
+        const char* value;
+        bool enabled;
     };
-    for (const Case& c : {Case{"", "Edit_output"}, Case{"visitor_panel", "Edit_output"}}) {
-        SCOPED_TRACE(*c.panel ? c.panel : "test window");
+    const Case cases[] = {
+        {"", statesForm, "Kelompok", "", false},
+        {"", textForm, "Jumlah", "42", true},
+        {"visitor_panel", nullptr, "Jumlah Pengunjung Saat Ini", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.panel ? c.panel : c.name);
         if (*c.panel)
             openPanel(c.panel);
         else
-            open(statesForm);
-        Edit& e = find<Edit>(c.edit);
-        ASSERT_FALSE(e.enabled());
-        QAccessibleInterface* frame = of(e);
-        ASSERT_NE(frame, nullptr);
-        // Reached from its group box like any other windowed child.
-        QAccessibleInterface* group = of(*e.parent());
-        ASSERT_NE(group, nullptr);
-        EXPECT_GE(group->indexOfChild(frame), 0);
-        EXPECT_EQ(frame->parent(), group);
-
-        QAccessibleInterface* field = textFieldOf(frame);
+            open(c.form);
+        const Edit* e = nullptr;
+        for (const auto& component : form_->components())
+            if (auto* edit = dynamic_cast<const Edit*>(component.get()))
+                e = edit;
+        ASSERT_NE(e, nullptr);
+        QAccessibleInterface* field = of(*e);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->object(), window_->widgetFor(&e)->focusProxy());
+        EXPECT_EQ(field->object(), window_->widgetFor(e));
         EXPECT_EQ(field->role(), QAccessible::EditableText);
+        EXPECT_EQ(field->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(field->text(QAccessible::Value), QString::fromUtf8(c.value));
+        ASSERT_NE(field->textInterface(), nullptr);
+        EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()),
+                  QString::fromUtf8(c.value));
+        EXPECT_EQ(field->childCount(), 0);
+        QAccessibleInterface* group = of(*e->parent());
+        ASSERT_NE(group, nullptr);
+        EXPECT_GE(group->indexOfChild(field), 0);
+        EXPECT_EQ(field->parent(), group);
+        EXPECT_EQ(field->rect(), QRect(window_->widgetFor(e->parent())->mapToGlobal(QPoint(e->left(), e->top())),
+                                       QSize(e->width(), e->height())));
         const QAccessible::State s = field->state();
-        // A text field of the editable kind (Qt marks every line edit so)
-        // whose text cannot be changed, and which is disabled.
-        EXPECT_TRUE(s.readOnly);
-        EXPECT_TRUE(s.disabled);
+        // A text field of the editable kind (Qt marks every line edit so);
+        // a read-only one whose text cannot be changed.
+        EXPECT_EQ(s.readOnly, e->readOnly());
+        EXPECT_EQ(s.disabled, !c.enabled);
+        EXPECT_TRUE(s.focusable);
         EXPECT_FALSE(s.focused);
-        EXPECT_EQ(field->text(QAccessible::Value), QString());
     }
 }
 
