@@ -11,6 +11,8 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -526,6 +528,65 @@ TEST_F(AccessibilityTest, EditBoxIsOneTextFieldNamedByItsGroup)
         EXPECT_EQ(s.disabled, !c.enabled);
         EXPECT_TRUE(s.focusable);
         EXPECT_FALSE(s.focused);
+    }
+}
+
+// The window's automatic scroll bars are its children while they are shown,
+// after its controls, each with its position as its value; hidden, they are
+// not in the tree. The fan panel's controls reach 441 x 273 pixels.
+TEST_F(AccessibilityTest, ShownScrollBarsAreTheWindowsChildrenWithTheirPositions)
+{
+    openPanel("fan_panel");
+    QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(w, nullptr);
+    const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_->scrollArea());
+    struct Case {
+        int width, height;
+        bool horizontal, vertical;
+    };
+    const Case cases[] = {
+        {300, 200, true, true}, {400, 320, true, false}, {480, 250, false, true}, {480, 320, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window_->resize(c.width, c.height);
+        QApplication::processEvents();
+        const int clientW = c.width - (c.vertical ? extent : 0), clientH = c.height - (c.horizontal ? extent : 0);
+        std::vector<int> expectedMaxima;
+        if (c.horizontal)
+            expectedMaxima.push_back(441 - clientW);
+        if (c.vertical)
+            expectedMaxima.push_back(273 - clientH);
+        ASSERT_EQ(w->childCount(), 3 + static_cast<int>(expectedMaxima.size()));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(w->child(i)->role(), QAccessible::ScrollBar) << i;
+        for (std::size_t k = 0; k < expectedMaxima.size(); ++k) {
+            const int index = 3 + static_cast<int>(k);
+            QAccessibleInterface* bar = w->child(index);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+            EXPECT_EQ(bar->parent(), w);
+            EXPECT_EQ(w->indexOfChild(bar), index);
+            EXPECT_FALSE(bar->state().invisible);
+            EXPECT_FALSE(bar->rect().isEmpty());
+            // The horizontal one first: wider than high.
+            EXPECT_EQ(bar->rect().width() > bar->rect().height(), k == 0 && c.horizontal);
+            QAccessibleValueInterface* value = bar->valueInterface();
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->minimumValue().toInt(), 0);
+            EXPECT_EQ(value->maximumValue().toInt(), expectedMaxima[k]);
+            EXPECT_EQ(value->minimumStepSize().toInt(), 8);
+            EXPECT_EQ(value->currentValue().toInt(), 0);
+            // A value set scrolls the controls by as much.
+            const QRect before = w->child(0)->rect();
+            value->setCurrentValue(8);
+            QApplication::processEvents();
+            EXPECT_EQ(value->currentValue().toInt(), 8);
+            EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("8"));
+            const QPoint moved = before.topLeft() - w->child(0)->rect().topLeft();
+            EXPECT_EQ(moved, k == 0 && c.horizontal ? QPoint(8, 0) : QPoint(0, 8));
+            value->setCurrentValue(0);
+        }
     }
 }
 
