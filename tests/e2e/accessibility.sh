@@ -48,8 +48,10 @@ if [[ $1 == boxes ]]; then
 fi
 
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
-# The distribution's own Python, where python3-pyatspi installs itself.
+# The distribution's own Python, where python3-pyatspi installs itself; it
+# leaves no compiled copy of the test's own modules in the source tree.
 PYTHON=/usr/bin/python3
+export PYTHONDONTWRITEBYTECODE=1
 if [[ ! -x $LAUNCHER ]] || ! "$PYTHON" -c 'import pyatspi' 2>/dev/null; then
   say "SKIP  no accessibility bus launcher or pyatspi (scripts/test installs them)"
   exit 77
