@@ -11,6 +11,8 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -217,11 +219,10 @@ TEST_F(AccessibilityTest, PicturesFiguresAndTheCountBoxAreNamedByTheirGroup)
     }
 
     openPanel("visitor_panel");
-    QAccessibleInterface* frame = of(find<Edit>("Edit_output"));
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->childCount(), 1);
-    EXPECT_EQ(frame->child(0)->role(), QAccessible::EditableText);
-    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), QStringLiteral("Jumlah Pengunjung Saat Ini"));
+    QAccessibleInterface* field = of(find<Edit>("Edit_output"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Jumlah Pengunjung Saat Ini"));
 }
 
 // The window's own children are the controls placed on it: the scroll area,
@@ -451,48 +452,141 @@ TEST_F(AccessibilityTest, DisabledButtonIsDisabledAndIgnoresPress)
     EXPECT_FALSE(defaultButton->state().disabled);
 }
 
-// The text field of an edit box is the line edit inside its frame: the
-// frame is a plain area of its group box, the field its only child.
-QAccessibleInterface* textFieldOf(QAccessibleInterface* frame)
-{
-    if (!frame || frame->childCount() != 1)
-        return nullptr;
-    return frame->child(0);
+// An enabled edit box with a text of its own, in a group box.
+const char* const textForm = R"(
+TForm1 Form1 {
+    Width = 300
+    Height = 200
+    Caption = "Uji"
+    Font.Name = "MS Sans Serif"
+    Font.Height = -11
+    TGroupBox GroupBox1 {
+        Left = 8
+        Top = 8
+        Width = 200
+        Height = 120
+        Caption = "&Jumlah"
+        TEdit Edit_jumlah {
+            Left = 8
+            Top = 24
+            Width = 100
+            Text = "42"
+            TabOrder = 0
+        }
+    }
 }
+)";
 
-TEST_F(AccessibilityTest, DisabledEditBoxIsAReadOnlyTextField)
+// An edit box is one text field, the line edit itself with no frame around
+// it: named by its group box, its text as its value, reached from its group
+// box like any other windowed child.
+TEST_F(AccessibilityTest, EditBoxIsOneTextFieldNamedByItsGroup)
 {
     struct Case {
-        const char* panel;  // empty: the test window
-        const char* edit;
+        const char* panel;  // empty: a test window
+        const char* form;
+        const char* name;
+        const char* value;
+        bool enabled;
     };
-    for (const Case& c : {Case{"", "Edit_output"}, Case{"visitor_panel", "Edit_output"}}) {
-        SCOPED_TRACE(*c.panel ? c.panel : "test window");
+    const Case cases[] = {
+        {"", statesForm, "Kelompok", "", false},
+        {"", textForm, "Jumlah", "42", true},
+        {"visitor_panel", nullptr, "Jumlah Pengunjung Saat Ini", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.panel ? c.panel : c.name);
         if (*c.panel)
             openPanel(c.panel);
         else
-            open(statesForm);
-        Edit& e = find<Edit>(c.edit);
-        ASSERT_FALSE(e.enabled());
-        QAccessibleInterface* frame = of(e);
-        ASSERT_NE(frame, nullptr);
-        // Reached from its group box like any other windowed child.
-        QAccessibleInterface* group = of(*e.parent());
-        ASSERT_NE(group, nullptr);
-        EXPECT_GE(group->indexOfChild(frame), 0);
-        EXPECT_EQ(frame->parent(), group);
-
-        QAccessibleInterface* field = textFieldOf(frame);
+            open(c.form);
+        const Edit* e = nullptr;
+        for (const auto& component : form_->components())
+            if (auto* edit = dynamic_cast<const Edit*>(component.get()))
+                e = edit;
+        ASSERT_NE(e, nullptr);
+        QAccessibleInterface* field = of(*e);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->object(), window_->widgetFor(&e)->focusProxy());
+        EXPECT_EQ(field->object(), window_->widgetFor(e));
         EXPECT_EQ(field->role(), QAccessible::EditableText);
+        EXPECT_EQ(field->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(field->text(QAccessible::Value), QString::fromUtf8(c.value));
+        ASSERT_NE(field->textInterface(), nullptr);
+        EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()),
+                  QString::fromUtf8(c.value));
+        EXPECT_EQ(field->childCount(), 0);
+        QAccessibleInterface* group = of(*e->parent());
+        ASSERT_NE(group, nullptr);
+        EXPECT_GE(group->indexOfChild(field), 0);
+        EXPECT_EQ(field->parent(), group);
+        EXPECT_EQ(field->rect(), QRect(window_->widgetFor(e->parent())->mapToGlobal(QPoint(e->left(), e->top())),
+                                       QSize(e->width(), e->height())));
         const QAccessible::State s = field->state();
-        // A text field of the editable kind (Qt marks every line edit so)
-        // whose text cannot be changed, and which is disabled.
-        EXPECT_TRUE(s.readOnly);
-        EXPECT_TRUE(s.disabled);
+        // A text field of the editable kind (Qt marks every line edit so);
+        // a read-only one whose text cannot be changed.
+        EXPECT_EQ(s.readOnly, e->readOnly());
+        EXPECT_EQ(s.disabled, !c.enabled);
+        EXPECT_TRUE(s.focusable);
         EXPECT_FALSE(s.focused);
-        EXPECT_EQ(field->text(QAccessible::Value), QString());
+    }
+}
+
+// The window's automatic scroll bars are its children while they are shown,
+// after its controls, each with its position as its value; hidden, they are
+// not in the tree. The fan panel's controls reach 441 x 273 pixels.
+TEST_F(AccessibilityTest, ShownScrollBarsAreTheWindowsChildrenWithTheirPositions)
+{
+    openPanel("fan_panel");
+    QAccessibleInterface* w = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(w, nullptr);
+    const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_->scrollArea());
+    struct Case {
+        int width, height;
+        bool horizontal, vertical;
+    };
+    const Case cases[] = {
+        {300, 200, true, true}, {400, 320, true, false}, {480, 250, false, true}, {480, 320, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window_->resize(c.width, c.height);
+        QApplication::processEvents();
+        const int clientW = c.width - (c.vertical ? extent : 0), clientH = c.height - (c.horizontal ? extent : 0);
+        std::vector<int> expectedMaxima;
+        if (c.horizontal)
+            expectedMaxima.push_back(441 - clientW);
+        if (c.vertical)
+            expectedMaxima.push_back(273 - clientH);
+        ASSERT_EQ(w->childCount(), 3 + static_cast<int>(expectedMaxima.size()));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(w->child(i)->role(), QAccessible::ScrollBar) << i;
+        for (std::size_t k = 0; k < expectedMaxima.size(); ++k) {
+            const int index = 3 + static_cast<int>(k);
+            QAccessibleInterface* bar = w->child(index);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+            EXPECT_EQ(bar->parent(), w);
+            EXPECT_EQ(w->indexOfChild(bar), index);
+            EXPECT_FALSE(bar->state().invisible);
+            EXPECT_FALSE(bar->rect().isEmpty());
+            // The horizontal one first: wider than high.
+            EXPECT_EQ(bar->rect().width() > bar->rect().height(), k == 0 && c.horizontal);
+            QAccessibleValueInterface* value = bar->valueInterface();
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->minimumValue().toInt(), 0);
+            EXPECT_EQ(value->maximumValue().toInt(), expectedMaxima[k]);
+            EXPECT_EQ(value->minimumStepSize().toInt(), 8);
+            EXPECT_EQ(value->currentValue().toInt(), 0);
+            // A value set scrolls the controls by as much.
+            const QRect before = w->child(0)->rect();
+            value->setCurrentValue(8);
+            QApplication::processEvents();
+            EXPECT_EQ(value->currentValue().toInt(), 8);
+            EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("8"));
+            const QPoint moved = before.topLeft() - w->child(0)->rect().topLeft();
+            EXPECT_EQ(moved, k == 0 && c.horizontal ? QPoint(8, 0) : QPoint(0, 8));
+            value->setCurrentValue(0);
+        }
     }
 }
 

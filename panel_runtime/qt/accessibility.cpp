@@ -13,6 +13,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -72,33 +74,91 @@ QAccessibleInterface* parentInterface(const QWidget* w)
     return interfaceOf(window, c);
 }
 
-// The main window, named by its title; its children are the client area's.
+// The window's automatic scroll bars while they are shown, horizontal
+// first: the only parts of the scroll area that a person works.
+std::vector<QScrollBar*> shownScrollBars(const FormWindow& window)
+{
+    std::vector<QScrollBar*> bars;
+    for (QScrollBar* bar : {window.scrollArea()->horizontalScrollBar(), window.scrollArea()->verticalScrollBar()})
+        if (bar->isVisibleTo(&window))
+            bars.push_back(bar);
+    return bars;
+}
+
+// The main window, named by its title; its children are the client area's,
+// then the scroll bars that are shown.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
 
-    int childCount() const override
-    {
-        QAccessibleInterface* client = clientArea();
-        return client ? client->childCount() : 0;
-    }
+    int childCount() const override { return static_cast<int>(children().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        QAccessibleInterface* client = clientArea();
-        return client ? client->child(index) : nullptr;
+        const auto list = children();
+        return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        QAccessibleInterface* client = clientArea();
-        return client ? client->indexOfChild(child) : -1;
+        const auto list = children();
+        const auto it = std::find(list.begin(), list.end(), child);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
     }
 
 private:
-    QAccessibleInterface* clientArea() const
+    std::vector<QAccessibleInterface*> children() const
     {
+        std::vector<QAccessibleInterface*> list;
         auto* window = static_cast<FormWindow*>(widget());
-        return interfaceOf(window, &window->form());
+        if (QAccessibleInterface* client = interfaceOf(window, &window->form()))
+            for (int i = 0; i < client->childCount(); ++i)
+                if (QAccessibleInterface* c = client->child(i))
+                    list.push_back(c);
+        for (QScrollBar* bar : shownScrollBars(*window))
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar))
+                list.push_back(iface);
+        return list;
     }
+};
+
+// One of the window's automatic scroll bars, a child of the window itself
+// (the scroll area and the bar's holder are no nodes of their own): its
+// position is its value, from 0 to the range that the client area does not
+// show, in steps of its Increment; a value set moves the content as the bar
+// would.
+class ScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ScrollBarAccessible(QScrollBar* bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(widget()->window());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(bar()->value());
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant& value) override { bar()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    QScrollBar* bar() const { return static_cast<QScrollBar*>(widget()); }
 };
 
 // The program as a screen reader lists it: its windows, but not the hidden
@@ -211,10 +271,10 @@ private:
 };
 
 // The widget of a windowed control: its role and name from its kind's row
-// (a group box: Grouping, named by its caption; the window's client area
-// and the frame of an edit box, whose text field is Qt's own line edit
-// inside it: Client; a push button: Button, named by its caption, pressed
-// through its action as by a click, which a disabled button ignores).
+// (a group box: Grouping, named by its caption; the window's client area:
+// Client; a push button: Button, named by its caption, pressed through its
+// action as by a click, which a disabled button ignores). An edit box is
+// Qt's own line edit and answers as one.
 // Parents list their children in description order, the drawn ones that
 // have a role among them. Any other widget of the window that gets here is
 // answered as Qt would answer a plain widget.
@@ -401,6 +461,12 @@ QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* 
     FormWindow* window = formWindowOf(w);
     if (!window || window == w)
         return nullptr;
+    if (className == QLatin1String("QScrollBar")) {
+        const auto* area = window->scrollArea();
+        return w == area->horizontalScrollBar() || w == area->verticalScrollBar()
+                   ? new ScrollBarAccessible(static_cast<QScrollBar*>(w))
+                   : nullptr;
+    }
     if (className == QLatin1String("QAbstractButton") || className == QLatin1String("QWidget"))
         return new ControlAccessible(w);
     return nullptr;

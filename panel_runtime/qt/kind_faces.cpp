@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <iterator>
@@ -149,14 +150,16 @@ private:
     Button& model_;
 };
 
-class EditWidget : public QWidget, public ControlWidget {
+// The edit box is Qt's own line edit, so that a screen reader meets one
+// text field with its text as the value, as it meets any line edit; the
+// classic frame is painted over the line edit's edge, which its text
+// margins keep clear of the text.
+class EditWidget : public QLineEdit, public ControlWidget {
 public:
-    EditWidget(Edit& model, QWidget* parent) : QWidget(parent), model_(model), line_(new QLineEdit(this))
+    EditWidget(Edit& model, QWidget* parent) : QLineEdit(parent), model_(model)
     {
-        line_->setFrame(false);
-        line_->setTextMargins(0, 0, 0, 0);
-        line_->setContextMenuPolicy(Qt::NoContextMenu);
-        setFocusProxy(line_);
+        setFrame(false);
+        setContextMenuPolicy(Qt::NoContextMenu);
         setFocusPolicy(Qt::StrongFocus);
         sync();
     }
@@ -168,47 +171,45 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
+        QLineEdit::paintEvent(e);
+        // Only the edge: the inside is the line edit's, in the box's colour.
         QPainter p(this);
+        p.setClipRegion(QRegion(rect()) - QRegion(textArea()));
         faceOf(model_)->paint(p, model_, {});
     }
-    void resizeEvent(QResizeEvent*) override { placeLine(); }
 
 private:
-    void placeLine()
-    {
-        const int edge = model_.borderStyle() == bsSingleBorder ? (model_.ctl3D() ? 2 : 1) : 0;
-        line_->setGeometry(rect().adjusted(edge, edge, -edge, -edge));
-    }
+    int edge() const { return model_.borderStyle() == bsSingleBorder ? (model_.ctl3D() ? 2 : 1) : 0; }
+    QRect textArea() const { return rect().adjusted(edge(), edge(), -edge(), -edge()); }
 
     void sync()
     {
         syncGeometry(this, model_);
         setVisible(model_.visible());
         setEnabled(model_.enabled());
-        line_->setReadOnly(model_.readOnly());
-        line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
-        line_->setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
-        line_->setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
-        QPalette pal = line_->palette();
+        setTextMargins(edge(), edge(), edge(), edge());
+        setReadOnly(model_.readOnly());
+        setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
+        setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
+        setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
+        QPalette pal = palette();
         pal.setColor(QPalette::Base, toQColor(model_.color()));
         pal.setColor(QPalette::Text, toQColor(model_.font().color));
         pal.setColor(QPalette::Disabled, QPalette::Base, toQColor(model_.color()));
         pal.setColor(QPalette::Disabled, QPalette::Text, toQColor(colors::clGrayText));
-        line_->setPalette(pal);
-        // The text field is what a screen reader meets: it carries the edit
-        // box's name, as Qt's own field in a group box would.
-        if (const QString name = faceOf(model_)->accessibleName(model_); line_->accessibleName() != name)
-            line_->setAccessibleName(name);
+        setPalette(pal);
+        // Qt names a line edit by the caption of the group box around it;
+        // the row's name says the same of this one.
+        if (const QString name = faceOf(model_)->accessibleName(model_); accessibleName() != name)
+            setAccessibleName(name);
         const QString text = QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size()));
-        if (line_->text() != text)
-            line_->setText(text);
-        placeLine();
+        if (QLineEdit::text() != text)
+            setText(text);
     }
 
     Edit& model_;
-    QLineEdit* line_;
 };
 
 // The row's widget makers: each row names its kind, so the model is of the
@@ -270,7 +271,7 @@ const KindFace* faceOf(const KindInfo& kind)
         {&formKind(), makeContainer, nullptr, QAccessible::Client, nullptr},
         {&groupBoxKind(), makeContainer, paintGroupBoxFrame, QAccessible::Grouping, captionName},
         {&buttonKind(), make<ButtonWidget, Button>, paintButton, QAccessible::Button, captionName},
-        {&editKind(), make<EditWidget, Edit>, paintEditFrame, QAccessible::Client, groupName},
+        {&editKind(), make<EditWidget, Edit>, paintEditFrame, QAccessible::EditableText, groupName},
         {&labelKind(), nullptr, paintLabel, QAccessible::StaticText, labelName},
         {&shapeKind(), nullptr, paintShape, QAccessible::Graphic, groupName, fillColour},
         {&imageKind(), nullptr, paintImage, QAccessible::Graphic, groupName},

@@ -9,11 +9,16 @@ description order, with its role, its name (a caption without accelerator
 marks; a picture, a figure and the count box by the caption of the group box
 around them), enabled as the description says, focusable only where a key
 can reach it, and at its place and size (a label at its place, an edit box
-without its height: they measure themselves from their fonts). The first focus is on FIRST; each TAB ("Name") is the control
-that a press of the Tab key must move the focus to, as the focus events tell.
+without its height: they measure themselves from their fonts); the count box
+is one text field, its text as the value. The first focus is on FIRST; each
+TAB ("Name") is the control that a press of the Tab key must move the focus
+to, as the focus events tell.
 Minimised and restored from the taskbar entry's window, only the main
 window is activated, with the focus where it was. Then every enabled button
-offers its press action and takes it, and a disabled one offers none. The tree as read is written to TREE_OUT.
+offers its press action and takes it, and a disabled one offers none; shrunk
+below its controls, the window shows its scroll bars as its children, with
+their positions as values, and grown back it has none. The tree as read is
+written to TREE_OUT.
 
 Prints one line per failed check; exit code 0 when all passed, 1 otherwise.
 """
@@ -88,7 +93,7 @@ ROLES = {
     "TLabel": "label",
     "TImage": "image",
     "TShape": "image",
-    "TEdit": "filler",
+    "TEdit": "text",
 }
 
 
@@ -169,15 +174,13 @@ def check_node(acc, c, parent_origin, where):
     if c.kind == "TShape" and acc.description != colour_of(c.get("Brush.Color", "clWhite")):
         fail("%s: described as %r, its fill is %s" % (where, acc.description, c.get("Brush.Color")))
     if c.kind == "TEdit":
-        # The frame holds the text field, named like it.
-        if acc.childCount != 1:
-            fail("%s: %d children, expected the text field" % (where, acc.childCount))
-        else:
-            field = acc.getChildAtIndex(0)
-            if (field.getRoleName(), field.name) != ("text", expected_name(c)):
-                fail("%s: text field %r %r" % (where, field.getRoleName(), field.name))
-            if states(field)["enabled"] != c.enabled():
-                fail("%s: text field enabled %s" % (where, states(field)["enabled"]))
+        # One text field, no frame around it: its text is its value.
+        if acc.childCount != 0:
+            fail("%s: %d children, expected none" % (where, acc.childCount))
+        text = acc.queryText()
+        value = text.getText(0, text.characterCount)
+        if value != c.get("Text", ""):
+            fail("%s: text %r, the description has %r" % (where, value, c.get("Text", "")))
         return
     expected = [k for k in c.children if k.kind in ROLES]
     got = [acc.getChildAtIndex(i) for i in range(acc.childCount)]
@@ -210,6 +213,62 @@ def pump(seconds, until=lambda: False):
         while context.pending():
             context.iteration(False)
         time.sleep(0.01)
+
+
+def check_scroll_bars(frame, window_id, controls):
+    """Shrunk below its controls, the window shows its scroll bars, which are
+    its children after the controls, each with its position as its value
+    (setting it scrolls the controls); grown back, they are gone again."""
+    def children():
+        return [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+
+    def size():
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
+                                  capture_output=True, text=True).stdout
+        found = dict(line.split("=", 1) for line in geometry.split())
+        return int(found["WIDTH"]), int(found["HEIGHT"])
+
+    def resize(width, height, bars):
+        subprocess.run(["xdotool", "windowsize", window_id, str(width), str(height)], check=True)
+        pump(10, lambda: len(children()) == controls + bars)
+
+    original = size()
+    resize(200, 150, 2)
+    kids = children()
+    bars = kids[controls:]
+    if [b.getRoleName() for b in bars] != ["scroll bar", "scroll bar"] or len(kids) != controls + 2:
+        fail("shrunk to 200x150: the window's children end in %r, expected two scroll bars" %
+             [(k.getRoleName(), k.name) for k in kids[controls - 1:]])
+    else:
+        for i, (bar, horizontal) in enumerate(zip(bars, (True, False))):
+            where = "the %s scroll bar" % ("horizontal" if horizontal else "vertical")
+            x, y, w, h = extents(bar)
+            if (w > h) != horizontal:
+                fail("%s: %dx%d" % (where, w, h))
+            if bar.parent != frame or bar.getIndexInParent() != controls + i:
+                fail("%s: its parent or index is wrong" % where)
+            if not states(bar)["showing"]:
+                fail("%s: not showing" % where)
+            value = bar.queryValue()
+            if (value.minimumValue, value.currentValue) != (0, 0) or value.maximumValue <= 0:
+                fail("%s: value %s in %s..%s" % (where, value.currentValue, value.minimumValue, value.maximumValue))
+                continue
+            # Scrolled by a value set, the controls move by as much.
+            first = kids[0]
+            before = extents(first)
+            value.currentValue = 8
+            pump(5, lambda: extents(first) != before)
+            after = extents(first)
+            moved = (before[0] - after[0], before[1] - after[1])
+            if value.currentValue != 8 or moved != ((8, 0) if horizontal else (0, 8)):
+                fail("%s: set to 8, it holds %s and the controls moved by %s" % (where, value.currentValue, moved))
+            value.currentValue = 0
+            pump(5, lambda: extents(first) == before)
+    resize(*original, 0)
+    kids = children()
+    if len(kids) != controls or any(k.getRoleName() == "scroll bar" for k in kids):
+        fail("grown back to %dx%d: the window's children %r" %
+             (original + ([(k.getRoleName(), k.name) for k in kids],)))
 
 
 def main():
@@ -359,6 +418,8 @@ def main():
                 fail("%s: Press was refused" % c.name)
         elif "Press" in names:
             fail("%s: disabled, yet offers Press" % c.name)
+    if main_id:
+        check_scroll_bars(frame, main_id, len(expected))
     # The program still answers after the presses.
     if find_program(title, 5) is None:
         fail("the program no longer answers after the presses")
