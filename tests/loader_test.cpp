@@ -161,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error reading TButton.Foo: Property Foo does not exist", 17},
         FailureCase{"fault on the root", "TForm1 Form1 {\n  Left = 1\n  Colour = clRed\n}\n", "EReadError",
                     "Error reading Form1.Colour: Property Colour does not exist", 3},
+        // What this desktop cannot give the window: a help button in the
+        // title bar, a place and size picked by the system.
+        FailureCase{"help button", "TForm1 Form1 {\n  Left = 1\n  BorderIcons = [biSystemMenu, biHelp]\n}\n",
+                    "EReadError", "Error reading Form1.BorderIcons: Invalid property value", 3},
+        FailureCase{"default place and size", "TForm1 Form1 {\n  Position = poDefault\n}\n", "EReadError",
+                    "Error reading Form1.Position: Invalid property value", 2},
+        FailureCase{"default size", "TForm1 Form1 {\n  Position = poDefaultSizeOnly\n}\n", "EReadError",
+                    "Error reading Form1.Position: Invalid property value", 2},
         FailureCase{"stored event binding", panelText("TButton Button1 {\n  OnClick = Button1Click\n}\n"),
                     "EReadError", "Error reading Button1.OnClick: Invalid property value", 17},
         FailureCase{"first fault wins", panelText("TButton B {\n  Left = \"x\"\n  Foo = 1\n}\nTFoo F {\n}\n"),

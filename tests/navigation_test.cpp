@@ -202,6 +202,146 @@ TEST_F(FocusWindow, AHiddenWindowGivesNoControlTheFocus)
     EXPECT_FALSE(at("B1")->canFocus());
 }
 
+// --- Accelerators --------------------------------------------------------------------
+
+// A window of captions that mark accelerators, some of which cannot act.
+const std::string acceleratorWindow =
+    button("Nyala", "Caption = \"&Nyala\"\n") +
+    button("MatiOff", "Caption = \"&Mati\"\nEnabled = False\n") +  // skipped: the next M acts
+    button("Tutup", "Caption = \"Tu&tup\"\n") +
+    "TEdit Isi {\n}\n" +
+    "TLabel LIsi {\n  Caption = \"&Keluaran\"\n  FocusControl = Isi\n}\n" +
+    "TLabel LHidden {\n  Caption = \"&Pintu\"\n  FocusControl = Hidden\n}\n" +
+    "TEdit Hidden {\n  Visible = False\n}\n" +
+    "TLabel LOff {\n  Caption = \"&Ruang\"\n  Enabled = False\n  FocusControl = Isi\n}\n" +
+    "TLabel LShown {\n  Caption = \"&Sumber\"\n  ShowAccelChar = False\n  FocusControl = Isi\n}\n" +
+    "TLabel LNone {\n  Caption = \"&Lain\"\n}\n" +
+    group("Grup", button("Dalam") + button("Dalam2"), "Caption = \"&Grup\"\n") +
+    group("GrupOff", button("DalamOff"), "Caption = \"&Hidup\"\nEnabled = False\n") +
+    button("Mulai", "Caption = \"&mulai\"\n") +
+    button("Dan", "Caption = \"&&Dan\"\n") +
+    button("Gone", "Caption = \"&X\"\nVisible = False\n") +
+    group("Tersembunyi", button("Z", "Caption = \"&Z\"\n"), "Visible = False\n") +
+    button("Angka", "Caption = \"Nomor &2\"\n") +
+    button("Umlaut", "Caption = \"&\xC3\x9C\"\n");
+
+struct AcceleratorCase {
+    const char* what;
+    const char* focused;  // nullptr: the window holds the focus
+    char32_t typed;
+    bool alt;
+    const char* expected;  // "click NAME", "focus NAME (by HOLDER)" or "none"
+};
+std::ostream& operator<<(std::ostream& os, const AcceleratorCase& c) { return os << c.what; }
+
+class AcceleratorTable : public FocusWindow, public ::testing::WithParamInterface<AcceleratorCase> {};
+
+TEST_P(AcceleratorTable, FindsTheControlThatTakesTheKey)
+{
+    const auto& c = GetParam();
+    load(acceleratorWindow);
+    const AcceleratorHit hit = findAccelerator(*form_, c.focused ? at(c.focused) : nullptr, c.typed, c.alt);
+    std::string got = "none";
+    if (hit.control && hit.action.click)
+        got = "click " + hit.control->name();
+    else if (hit.control && hit.action.focus)
+        got = "focus " + hit.action.focus->name() + " (by " + hit.control->name() + ")";
+    EXPECT_EQ(got, c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AcceleratorTable,
+    ::testing::Values(
+        AcceleratorCase{"letter alone on a button", "Tutup", U'n', false, "click Nyala"},
+        AcceleratorCase{"capital letter alone", "Tutup", U'N', false, "click Nyala"},
+        AcceleratorCase{"Alt with the letter", "Tutup", U'N', true, "click Nyala"},
+        AcceleratorCase{"letter alone with no control focused", nullptr, U'n', false, "click Nyala"},
+        AcceleratorCase{"letter alone in an edit box types it", "Isi", U'n', false, "none"},
+        AcceleratorCase{"Alt with the letter in an edit box", "Isi", U'n', true, "click Nyala"},
+        AcceleratorCase{"a mark inside the caption", "Nyala", U't', false, "click Tutup"},
+        AcceleratorCase{"a disabled button passes the key on", "Nyala", U'm', false, "click Mulai"},
+        AcceleratorCase{"a label gives the focus to its FocusControl", "Nyala", U'k', false, "focus Isi (by LIsi)"},
+        AcceleratorCase{"a label whose control is hidden", "Nyala", U'p', false, "none"},
+        AcceleratorCase{"a disabled label", "Nyala", U'r', false, "none"},
+        AcceleratorCase{"a label that shows its ampersands", "Nyala", U's', false, "none"},
+        AcceleratorCase{"a label without FocusControl", "Nyala", U'l', true, "none"},
+        AcceleratorCase{"a group box gives the focus to its first tab stop", "Nyala", U'g', false,
+                        "focus Dalam (by Grup)"},
+        AcceleratorCase{"a disabled group box", "Nyala", U'h', true, "none"},
+        AcceleratorCase{"a doubled ampersand marks nothing", "Nyala", U'd', true, "none"},
+        AcceleratorCase{"an invisible button", "Nyala", U'x', true, "none"},
+        AcceleratorCase{"a button in a hidden group box", "Nyala", U'z', true, "none"},
+        AcceleratorCase{"a digit", "Nyala", U'2', false, "click Angka"},
+        AcceleratorCase{"a letter beyond ASCII, exactly", "Nyala", U'\u00DC', false, "click Umlaut"},
+        AcceleratorCase{"no caption marks the letter", "Nyala", U'q', true, "none"},
+        AcceleratorCase{"no character", "Nyala", 0, true, "none"}));
+
+TEST(AcceleratorKey, IsTheCharacterTheCaptionUnderlines)
+{
+    EXPECT_EQ(acceleratorKey("&Nyala"), U'N');
+    EXPECT_EQ(acceleratorKey("Ma&ti"), U't');
+    EXPECT_EQ(acceleratorKey("A && B"), 0u);
+    EXPECT_EQ(acceleratorKey("Tanpa"), 0u);
+    EXPECT_EQ(acceleratorKey("akhir&"), 0u);
+    EXPECT_EQ(acceleratorKey("&\xC3\x9C"), U'\u00DC');
+    EXPECT_EQ(acceleratorKey("&\xE2\x82\xAC"), U'\u20AC');
+    // A mark before a byte that starts no whole character marks nothing.
+    EXPECT_EQ(acceleratorKey("&\xC3"), 0u);
+    EXPECT_EQ(acceleratorKey("&\x9C"), 0u);
+    EXPECT_EQ(acceleratorKey("&\xC0\x80"), 0u);
+    EXPECT_TRUE(isAcceleratorKey(U'n', U'N'));
+    EXPECT_FALSE(isAcceleratorKey(U'\u00FC', U'\u00DC'));
+    EXPECT_FALSE(isAcceleratorKey(U'x', 0));
+}
+
+// --- Scrolling the focused control into view -------------------------------------------
+
+struct InViewCase {
+    const char* what;
+    const char* control;
+    ScrollPosition now;
+    bool horizontalBar, verticalBar;
+    int margin;
+    ScrollPosition expected;
+};
+std::ostream& operator<<(std::ostream& os, const InViewCase& c) { return os << c.what; }
+
+class ScrollIntoViewTable : public FocusWindow, public ::testing::WithParamInterface<InViewCase> {};
+
+// A client area of 200 x 100 over content of 600 x 500.
+TEST_P(ScrollIntoViewTable, MovesAsLittleAsShowsTheControl)
+{
+    const auto& c = GetParam();
+    load(button("Near", "Left = 10\nTop = 10\nWidth = 75\nHeight = 25\n") +
+         button("Far", "Left = 400\nTop = 300\nWidth = 75\nHeight = 25\n") +
+         button("Wide", "Left = 100\nTop = 50\nWidth = 300\nHeight = 150\n") +
+         group("G", button("Inner", "Left = 20\nTop = 30\nWidth = 75\nHeight = 25\n"),
+               "Left = 250\nTop = 200\nWidth = 150\nHeight = 100\n") +
+         button("Edge", "Left = 525\nTop = 475\nWidth = 75\nHeight = 25\n"));
+    form_->horzScrollBar().margin = c.margin;
+    form_->vertScrollBar().margin = c.margin;
+    const ScrollPosition got =
+        scrollIntoView(*form_, *at(c.control), c.now, 200, 100, {c.horizontalBar, c.verticalBar});
+    EXPECT_EQ(got.horizontal, c.expected.horizontal) << c.what;
+    EXPECT_EQ(got.vertical, c.expected.vertical) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollIntoViewTable,
+    ::testing::Values(
+        InViewCase{"already in view", "Near", {0, 0}, true, true, 0, {0, 0}},
+        InViewCase{"right of and below the view", "Far", {0, 0}, true, true, 0, {275, 225}},
+        InViewCase{"left of and above the view", "Near", {300, 200}, true, true, 0, {10, 10}},
+        InViewCase{"partly in view shows the rest", "Far", {250, 220}, true, true, 0, {275, 225}},
+        InViewCase{"in view after scrolling stays", "Far", {350, 250}, true, true, 0, {350, 250}},
+        InViewCase{"larger than the view shows its top-left", "Wide", {0, 0}, true, true, 0, {100, 50}},
+        InViewCase{"larger than the view, from beyond it", "Wide", {350, 300}, true, true, 0, {100, 50}},
+        InViewCase{"inside a group box", "Inner", {0, 0}, true, true, 0, {145, 155}},
+        InViewCase{"with the bars' margin", "Far", {0, 0}, true, true, 8, {283, 233}},
+        InViewCase{"with a margin at the content's end", "Edge", {0, 0}, true, true, 8, {408, 408}},
+        InViewCase{"an axis without a bar stays", "Far", {0, 0}, false, true, 0, {0, 225}},
+        InViewCase{"no bars at all", "Far", {5, 5}, false, false, 0, {5, 5}}));
+
 // --- Scroll range and bars ------------------------------------------------------------
 
 TEST_F(FocusWindow, ScrollRangeCoversTheVisibleDirectChildren)

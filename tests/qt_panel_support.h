@@ -7,6 +7,7 @@
 #include "core/form.h"
 #include "qt/form_window.h"
 #include "qt/qt_metrics.h"
+#include "qt/window_style.h"
 
 #include <gtest/gtest.h>
 
@@ -94,15 +95,16 @@ inline QRect inkBounds(const QImage& image, const QRect& area)
 }
 
 // A window built from a description the way start-up builds it, shown and
-// active on the offscreen screen.
+// active on the offscreen screen (of the screen's density, or the one given).
 class PanelWindow {
 public:
-    explicit PanelWindow(std::string_view text, bool show = true)
+    explicit PanelWindow(std::string_view text, bool show = true, int pixelsPerInch = 0)
     {
-        form_ = TApplication::instance()->buildFromText(text, "Uji.form", {});
+        form_ = TApplication::instance()->buildFromText(text, "Uji.form", {}, pixelsPerInch);
         window_ = std::make_unique<FormWindow>(*form_, nullptr);
         window_->onCloseRequested = [this] { ++closeRequests_; };
-        window_->setGeometry(form_->left(), form_->top(), form_->width(), form_->height());
+        // The offscreen platform draws no frame around the client area.
+        applyOpening(*window_, *form_, openingOf(*form_, {}));
         for (const auto& c : form_->components())
             c->windowMade();
         if (show)

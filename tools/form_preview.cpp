@@ -22,6 +22,7 @@
 #include "core/parser.h"
 #include "qt/platform.h"
 #include "qt/qt_metrics.h"
+#include "qt/window_style.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -352,6 +353,13 @@ QJsonDocument describe(const Form& form)
     window["color"] = toJson(types::color.write(Typed{std::int64_t{form.color()}}));
     window["font"] = fontJson(form.font());
     window["pixels_per_inch"] = form.pixelsPerInch();
+    if (form.clientSizeStored()) {
+        // The client area the window gets (the preview's window has no
+        // frame): the stored client size, scaled, on the axes that store it.
+        const QSize client = openingOf(form, {}).client.size();
+        window["client_width"] = client.width();
+        window["client_height"] = client.height();
+    }
 
     QJsonArray components;
     for (const auto& c : form.components())
@@ -446,9 +454,9 @@ void writePng(Form& form, const std::string& path)
         throw failures::outOfResources(deep->place);
     decodePictures(form);
     // The platform's window, made as a panel's start-up makes it (hidden,
-    // at its stored outer size), drawn without being shown.
+    // at its stored outer size or client size), drawn without being shown.
     FormWindow window(form, nullptr);
-    window.setGeometry(form.left(), form.top(), form.width(), form.height());
+    applyOpening(window, form, openingOf(form, {}));
     window.updateScrollBars();
     QWidget* client = window.clientArea();
     if (static_cast<long long>(client->width()) * client->height() > maxPixels)

@@ -380,14 +380,17 @@ void WinControl::passCtl3DDown()
     });
 }
 
-bool WinControl::canFocus() const
+bool Control::showingAndEnabled() const
 {
-    if (!focusable())
-        return false;
     for (const Control* c = this; c; c = c->parent())
         if (!c->visible() || !c->enabled())
             return false;
     return true;
+}
+
+bool WinControl::canFocus() const
+{
+    return focusable() && showingAndEnabled();
 }
 
 void WinControl::scaleChildren(int m, int d, int screenPpi)

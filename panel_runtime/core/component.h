@@ -18,6 +18,14 @@ class Control;
 class WinControl;
 class Form;
 
+// What the key of the letter that a control's caption underlines does to
+// it: the control is clicked, or another control takes the focus.
+struct AcceleratorAction {
+    bool click = false;
+    WinControl* focus = nullptr;
+    bool any() const { return click || focus; }
+};
+
 // What changed on a control, for the platform layer that shows it.
 enum class Aspect { Bounds, Text, Font, Color, Enabled, Visible, Look, Picture };
 
@@ -141,6 +149,15 @@ public:
     // Whether typed text goes into the control as it stands (enabled, not
     // read-only), for a kind that takes text at all.
     virtual bool takesTypedText() const { return false; }
+
+    // What the accelerator of the caption does to this control; nothing
+    // for a kind whose caption marks none.
+    virtual AcceleratorAction acceleratorAction() { return {}; }
+    // A click, by the mouse or a key: what the kind does with it.
+    virtual void click() {}
+    // Whether the control and every parent up to the window are visible
+    // and enabled: what a person can see and use.
+    bool showingAndEnabled() const;
 
     Peer* peer() const { return peer_; }
     void setPeer(Peer* p) { peer_ = p; }

@@ -130,6 +130,10 @@ PANEL_RAISE_ errorReading(const std::string& component, const std::string& path,
                    std::move(place));
 }
 
+// A value of the right kind that this platform cannot honour, refused while
+// it is read (errorReading adds the component and the property).
+PANEL_RAISE_ unhonouredValue() { return Failure(FailureKind::ReadError, text::invalidValue); }
+
 PANEL_RAISE_ classNotFound(const std::string& kind, SourcePlace place)
 {
     return Failure(FailureKind::ClassNotFound, format(text::classNotFound, {kind}), std::move(place));

@@ -30,6 +30,40 @@ std::string stripAccelerators(std::string_view caption, int* underlined)
     return out;
 }
 
+char32_t acceleratorKey(std::string_view caption)
+{
+    int at = -1;
+    const std::string shown = stripAccelerators(caption, &at);
+    if (at < 0)
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(shown.data()) + at;
+    const std::size_t left = shown.size() - static_cast<std::size_t>(at);
+    const unsigned char lead = p[0];
+    if (lead < 0x80)
+        return lead;
+    // The underlined character may take several bytes; only a whole, valid
+    // one is a key.
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || length > left || lead >= 0xF5)
+        return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return code;
+}
+
+bool isAcceleratorKey(char32_t typed, char32_t key)
+{
+    auto fold = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
+    return key != 0 && fold(typed) == fold(key);
+}
+
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;

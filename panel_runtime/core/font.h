@@ -51,6 +51,13 @@ struct Size {
 // the underlined character in the result, or -1.
 std::string stripAccelerators(std::string_view caption, int* underlined = nullptr);
 
+// The character that a caption underlines, as a code point, or 0 for none
+// (no mark, or a mark before a byte that starts no UTF-8 character).
+char32_t acceleratorKey(std::string_view caption);
+// Whether a typed character is that key: letter case aside for the Latin
+// letters, exactly for any other character.
+bool isAcceleratorKey(char32_t typed, char32_t key);
+
 // Size of a caption drawn left-aligned on lines broken only at line breaks,
 // tabs expanded, accelerator marks handled as in drawing. An empty caption,
 // or a lone "&", is measured as one space.

@@ -96,6 +96,24 @@ void Form::scaleClientSize(int m, int d)
 
 void Form::setWindowState(int v) { windowState_ = v; }
 
+// What the desktop cannot give the window. Its title bars have no help
+// button, and no window manager picks a window's size: it places a window
+// whose program names no place (poDefaultPosOnly), but a window with no size
+// of its own would open at whatever size the toolkit happens to choose.
+void Form::setBorderIcons(int v)
+{
+    if (v & biHelp)
+        throw failures::unhonouredValue();
+    borderIcons_ = v;
+}
+
+void Form::setPosition(int v)
+{
+    if (v == poDefault || v == poDefaultSizeOnly)
+        throw failures::unhonouredValue();
+    position_ = v;
+}
+
 void Form::loaded()
 {
     if (activeControlName_.empty())

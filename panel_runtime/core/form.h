@@ -72,16 +72,20 @@ public:
     int clientHeight() const { return clientHeight_; }
     void setClientHeight(int v) { clientHeight_ = v; clientHeightStored_ = true; }
     bool clientSizeStored() const { return clientWidthStored_ || clientHeightStored_; }
+    bool clientWidthStored() const { return clientWidthStored_; }
+    bool clientHeightStored() const { return clientHeightStored_; }
     void scaleClientSize(int m, int d);
 
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int v) { borderStyle_ = v; }
     int borderIcons() const { return borderIcons_; }
-    void setBorderIcons(int v) { borderIcons_ = v; }
+    // A title-bar button that this desktop does not have is refused.
+    void setBorderIcons(int v);
     int windowState() const { return windowState_; }
     void setWindowState(int v);
     int position() const { return position_; }
-    void setPosition(int v) { position_ = v; }
+    // A place or size that only the system could pick is refused.
+    void setPosition(int v);
     int defaultMonitor() const { return defaultMonitor_; }
     void setDefaultMonitor(int v) { defaultMonitor_ = v; }
     bool autoScroll() const { return autoScroll_; }

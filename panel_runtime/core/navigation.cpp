@@ -73,6 +73,21 @@ WinControl* navigate(const Form& form, const WinControl* focused, FocusKey key)
     return findNextControl(*focused->parent(), focused, forward, {.childrenOnly = true});
 }
 
+AcceleratorHit findAccelerator(const Form& form, const WinControl* focused, char32_t typed, bool alt)
+{
+    if (typed == 0 || (!alt && focused && focused != &form && focused->kind().takesText))
+        return {};
+    for (const auto& component : form.components()) {
+        Control* c = component->asControl();
+        if (!c || c == &form || !isAcceleratorKey(typed, acceleratorKey(c->caption())) || !c->showingAndEnabled())
+            continue;
+        const AcceleratorAction action = c->acceleratorAction();
+        if (action.click || (action.focus && action.focus != &form && action.focus->canFocus()))
+            return {c, action.click ? AcceleratorAction{.click = true} : action};
+    }
+    return {};
+}
+
 // Sums of coordinates are taken in 64 bits and kept to what an int holds: a
 // control may be stored anywhere an Integer reaches.
 ScrollRange scrollRange(const Form& form)
@@ -105,6 +120,39 @@ ScrollBars scrollBarsFor(int clientWidth, int clientHeight, ScrollRange range, i
 int clampScroll(int position, int range, int client)
 {
     return std::clamp(position, 0, clampToInt(std::max<std::int64_t>(0, std::int64_t{range} - client)));
+}
+
+namespace {
+// The view's position on one axis that shows [start, end) of the content.
+int showSpan(int position, std::int64_t start, std::int64_t end, int client, int range)
+{
+    std::int64_t p = position;
+    if (start < p)
+        p = start;
+    else if (end > p + client)
+        p = end - start > client ? start : end - client;
+    return clampScroll(clampToInt(p), range, client);
+}
+}  // namespace
+
+ScrollPosition scrollIntoView(const Form& form, const Control& c, ScrollPosition now, int clientWidth,
+                              int clientHeight, ScrollBars bars)
+{
+    // The control's place in the root's unscrolled client area: each parent
+    // below the window places its children from its own top-left corner.
+    std::int64_t left = 0, top = 0;
+    for (const Control* p = &c; p && p != &form; p = p->parent()) {
+        left += p->left();
+        top += p->top();
+    }
+    const ScrollRange range = scrollRange(form);
+    const int mx = form.horzScrollBar().margin, my = form.vertScrollBar().margin;
+    ScrollPosition to = now;
+    if (bars.horizontal)
+        to.horizontal = showSpan(now.horizontal, left - mx, left + c.width() + mx, clientWidth, range.horizontal);
+    if (bars.vertical)
+        to.vertical = showSpan(now.vertical, top - my, top + c.height() + my, clientHeight, range.vertical);
+    return to;
 }
 
 }  // namespace panel

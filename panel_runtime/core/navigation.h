@@ -33,6 +33,19 @@ enum class FocusKey { Tab, BackTab, Right, Down, Left, Up };
 // focus stays.
 WinControl* navigate(const Form& form, const WinControl* focused, FocusKey key);
 
+// The key of an accelerator: a typed character, with Alt held or not.
+// Alt+X reaches the control whose caption underlines X wherever the focus
+// is; X alone only while the focus is not on a control that takes typed
+// text, which keeps the letter. The control must be visible and enabled up
+// to the window; what it does (a click, or the focus to a control that can
+// take it) is its kind's. The first such control in the order of the
+// description takes the key; `control` is null when none does.
+struct AcceleratorHit {
+    Control* control = nullptr;
+    AcceleratorAction action;
+};
+AcceleratorHit findAccelerator(const Form& form, const WinControl* focused, char32_t typed, bool alt);
+
 // The automatic scroll bars.
 struct ScrollRange {
     int horizontal = 0;
@@ -50,5 +63,18 @@ ScrollBars scrollBarsFor(int clientWidth, int clientHeight, ScrollRange range, i
 
 // A scroll position kept within 0 .. range - client size.
 int clampScroll(int position, int range, int client);
+
+struct ScrollPosition {
+    int horizontal = 0;
+    int vertical = 0;
+    bool operator==(const ScrollPosition&) const = default;
+};
+// Where the automatic scroll bars go so that `c` (a control anywhere below
+// the window) shows in a client area of the given size: on each axis whose
+// bar shows, the least move that brings the control, with the bar's Margin
+// on both sides, into view; a control larger than the view shows its left
+// (top) edge. An axis without a bar stays where it is.
+ScrollPosition scrollIntoView(const Form& form, const Control& c, ScrollPosition now, int clientWidth,
+                              int clientHeight, ScrollBars bars);
 
 }  // namespace panel

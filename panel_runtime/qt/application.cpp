@@ -9,6 +9,7 @@
 #include "qt/qt_metrics.h"
 #include "qt/startup_tuning.h"
 #include "qt/timer_service.h"
+#include "qt/window_style.h"
 #include "qt/x11_desktop.h"
 #include "qt/panel_icon.xpm"
 
@@ -200,10 +201,10 @@ TApplication::~TApplication()
 }
 
 std::unique_ptr<Form> TApplication::buildFromText(std::string_view text, const std::string& fileName,
-                                                  const AssetResolver& assets)
+                                                  const AssetResolver& assets, int pixelsPerInch)
 {
     const Node root = parseDescription(text, fileName, assets);
-    return buildForm(root, screenFacts(metrics_));
+    return buildForm(root, screenFacts(metrics_, pixelsPerInch));
 }
 
 std::string TApplication::startupErrorReport(const Failure& f) const
@@ -231,8 +232,8 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         window->onCloseRequested = [this] { terminate(); };
         window->onFailure = [this](const Failure& f) { showException(f); };
         window->setWindowIcon(QApplication::windowIcon());
-        // Outer place and size as stored; the platform layer fits the frame.
-        window->setGeometry(toQRect(*form));
+        // Where and as large as stored; the platform layer fits the frame.
+        applyOpening(*window, *form, openingOf(*form, {}));
         windowsMade(*form);
         if (!form_) {
             form_ = std::move(form);
@@ -260,14 +261,15 @@ void TApplication::run()
         running_ = false;
         return;
     }
+    const int showCommand = startupShowCommand(*form_, showState_);
     if (desktop_) {
         // On an X server: the taskbar entry first, then the main window at
         // its stored outer place and size, in the start-up show state.
-        desktop_->showProgram(*window_, toQRect(*form_), showState_);
+        desktop_->showProgram(*window_, *form_, showCommand);
     } else {
-        if (showState_ == showState::maximized)
+        if (showCommand == showState::maximized)
             window_->setWindowState(Qt::WindowMaximized);
-        if (showState_ == showState::minimizedInactive) {
+        if (showCommand == showState::minimizedInactive) {
             window_->setWindowState(Qt::WindowMinimized);
             window_->show();
         } else {

@@ -64,9 +64,10 @@ public:
     // The start-up error box's text for a failure while building.
     std::string startupErrorReport(const Failure& f) const;
 
-    // Builds a window from a description text without a resource (tools).
+    // Builds a window from a description text without a resource (tools),
+    // for the screen's density or the one given.
     std::unique_ptr<Form> buildFromText(std::string_view text, const std::string& fileName,
-                                        const AssetResolver& assets);
+                                        const AssetResolver& assets, int pixelsPerInch = 0);
 
     static TApplication* instance() { return instance_; }
     QtTextMetrics& metrics() { return metrics_; }

@@ -6,6 +6,7 @@
 #include "core/navigation.h"
 #include "qt/kind_faces.h"
 #include "qt/qt_metrics.h"
+#include "qt/window_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,6 +53,9 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     if (const WinControl* deep = tooDeepForWindows(form))
         throw failures::outOfResources(deep->place);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame and title-bar buttons the description stores, before the
+    // platform's window is made.
+    setWindowFlags(windowStyleOf(form).flags);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QString::fromUtf8(form.caption().data(), static_cast<qsizetype>(form.caption().size())));
 
@@ -196,14 +200,54 @@ void FormWindow::focusChanged(QWidget* old, QWidget* now)
 {
     if (now && now->window() == this) {
         Control* c = controlFor(now);
-        if (WinControl* w = c ? c->asWinControl() : nullptr; w && w != &form_)
+        if (WinControl* w = c ? c->asWinControl() : nullptr; w && w != &form_) {
             form_.setActiveControl(w);
+            scrollIntoView(*w);
+        }
     }
     for (ControlWidget* peer : peers_)
         peer->focusMoved(old, now);
 }
 
-bool FormWindow::handleKey(int key, Qt::KeyboardModifiers mods)
+void FormWindow::scrollIntoView(const Control& c)
+{
+    QScrollBar* h = scroll_->horizontalScrollBar();
+    QScrollBar* v = scroll_->verticalScrollBar();
+    const ScrollBars bars{scroll_->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn,
+                          scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn};
+    const QSize view = scroll_->viewport()->size();
+    const ScrollPosition to =
+        panel::scrollIntoView(form_, c, {h->value(), v->value()}, view.width(), view.height(), bars);
+    h->setValue(to.horizontal);
+    v->setValue(to.vertical);
+}
+
+bool FormWindow::handleAccelerator(int key, Qt::KeyboardModifiers mods, const QString& text, WinControl* focused)
+{
+    // Ctrl with Alt is how some keyboards type a third character of a key;
+    // neither that nor a Ctrl key is an accelerator.
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    // Qt names a Latin-1 key by its capital; any other character comes as
+    // the text the key types.
+    char32_t typed = 0;
+    if (key >= 0x21 && key <= 0xFF)
+        typed = static_cast<char32_t>(key);
+    else if (const auto codes = text.toUcs4(); codes.size() == 1 && codes[0] >= 0x21)
+        typed = codes[0];
+    const AcceleratorHit hit = findAccelerator(form_, focused, typed, mods & Qt::AltModifier);
+    if (!hit.control)
+        return false;
+    if (hit.action.focus) {
+        if (QWidget* w = widgetFor(hit.action.focus))
+            w->setFocus(Qt::ShortcutFocusReason);
+    }
+    if (hit.action.click)
+        hit.control->click();
+    return true;
+}
+
+bool FormWindow::handleKey(int key, Qt::KeyboardModifiers mods, const QString& text)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->window() != this)
@@ -256,7 +300,7 @@ bool FormWindow::handleKey(int key, Qt::KeyboardModifiers mods)
         return true;
     }
     default:
-        return false;
+        return handleAccelerator(key, mods, text, focused);
     }
 }
 
@@ -266,7 +310,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (handleKey(k->key(), k->modifiers()))
+            if (handleKey(k->key(), k->modifiers(), k->text()))
                 return true;
         }
     }

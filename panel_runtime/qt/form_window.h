@@ -35,8 +35,13 @@ public:
     // Gives the focus by the first-focus rule, the first time the window
     // becomes active.
     void focusFirst();
-    // Moves the focus by a navigation key, as the window's keyboard handling.
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // The window's keyboard handling: the focus keys, Enter and Escape, and
+    // the accelerators of the captions (`text`: what the key types, if
+    // anything). True when the window took the key.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString());
+    // Scrolls the client area so that the control shows, as when it takes
+    // the focus.
+    void scrollIntoView(const Control& c);
     // Recomputes the scroll range and which bars show.
     void updateScrollBars();
 
@@ -58,6 +63,7 @@ private:
     class DrawnPeer;
     void build();
     void focusChanged(QWidget* old, QWidget* now);
+    bool handleAccelerator(int key, Qt::KeyboardModifiers modifiers, const QString& text, WinControl* focused);
 
     Form& form_;
     QScrollArea* scroll_ = nullptr;

@@ -1,6 +1,7 @@
 #include "qt/x11_desktop.h"
 
 #include "qt/application.h"
+#include "qt/window_style.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -34,8 +35,15 @@ constexpr std::chrono::milliseconds frameExtentsWait{500};
 // taskbar entry's menu) offers only minimise, restore and close.
 constexpr std::uint32_t mwmHintsFunctions = 1u << 0;
 constexpr std::uint32_t mwmHintsDecorations = 1u << 1;
+constexpr std::uint32_t mwmFuncMove = 1u << 2;
 constexpr std::uint32_t mwmFuncMinimize = 1u << 3;
+constexpr std::uint32_t mwmFuncMaximize = 1u << 4;
 constexpr std::uint32_t mwmFuncClose = 1u << 5;
+constexpr std::uint32_t mwmDecorBorder = 1u << 1;
+constexpr std::uint32_t mwmDecorTitle = 1u << 3;
+constexpr std::uint32_t mwmDecorMenu = 1u << 4;
+constexpr std::uint32_t mwmDecorMinimize = 1u << 5;
+constexpr std::uint32_t mwmDecorMaximize = 1u << 6;
 
 }  // namespace
 
@@ -184,11 +192,11 @@ void X11Desktop::prepareApplicationWindow()
                         5, hints);
 }
 
-void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showCommand)
+void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, int showCommand)
 {
     prepareApplicationWindow();
     mainWindow_ = &mainWindow;
-    outer_ = outer;
+    form_ = &form;
     const std::uint32_t main = window(mainWindow);
 
     // The taskbar entry is the application window's; the main window asks to
@@ -216,7 +224,32 @@ void X11Desktop::showProgram(QWidget& mainWindow, QRect outer, int showCommand)
 void X11Desktop::placeMainWindow()
 {
     // The stored place and size are the outer ones, frame included.
-    mainWindow_->setGeometry(outer_.marginsRemoved(frame_));
+    applyOpening(*mainWindow_, *form_, openingOf(*form_, frame_));
+}
+
+void X11Desktop::writeFrameHints()
+{
+    // A frame without a sizing border that may still be maximised (a single
+    // border with the maximise button): Qt's own hints always offer the
+    // resizing, so the window manager is told the frame's functions here.
+    // Any other frame is Qt's flags and, without a sizing border, a fixed
+    // size.
+    const WindowStyle style = windowStyleOf(*form_);
+    if (style.sizeable || !style.maximizable)
+        return;
+    std::uint32_t functions = mwmFuncMove | mwmFuncMaximize;
+    std::uint32_t decorations = mwmDecorBorder | mwmDecorTitle | mwmDecorMaximize;
+    if (style.closable) {
+        functions |= mwmFuncClose;
+        decorations |= mwmDecorMenu;
+    }
+    if (style.minimizable) {
+        functions |= mwmFuncMinimize;
+        decorations |= mwmDecorMinimize;
+    }
+    const std::uint32_t hints[5] = {mwmHintsFunctions | mwmHintsDecorations, functions, decorations, 0, 0};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), atoms_[MotifWmHints],
+                        atoms_[MotifWmHints], 32, 5, hints);
 }
 
 void X11Desktop::showMainWindow()
@@ -230,6 +263,7 @@ void X11Desktop::showMainWindow()
     const xcb_window_t owner = window(applicationWindow_);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &owner);
+    writeFrameHints();
     xcb_flush(connection_);
     mainWindow_->activateWindow();
 }
@@ -255,7 +289,8 @@ void X11Desktop::checkPlacement()
     QMargins real;
     if (!readFrameExtents(window(*mainWindow_), real))
         real = QMargins();
-    const QRect client = outer_.marginsRemoved(real);
+    const Opening opening = openingOf(*form_, real);
+    const QRect client = opening.client;
     // Where the main window's client area really is on the screen.
     QPoint at(-1, -1);
     auto cookie = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
@@ -263,9 +298,16 @@ void X11Desktop::checkPlacement()
         at = QPoint(reply->dst_x, reply->dst_y);
         std::free(reply);
     }
-    if (real == frame_ && at == client.topLeft() && mainWindow_->size() == client.size())
+    if (real == frame_ && (at == client.topLeft() || !opening.placed) && mainWindow_->size() == client.size())
         return;
     frame_ = real;
+    if (!opening.placed) {
+        // The window manager's place stays; only the size follows the frame.
+        applyOpening(*mainWindow_, *form_, opening);
+        return;
+    }
+    if (mainWindow_->minimumSize() == mainWindow_->maximumSize())
+        mainWindow_->setFixedSize(client.size());
     const std::uint32_t values[4] = {static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
                                      static_cast<std::uint32_t>(client.width()),
                                      static_cast<std::uint32_t>(client.height())};

@@ -28,6 +28,8 @@ struct xcb_connection_t;
 
 namespace panel {
 
+class Form;
+
 class X11Desktop : public QObject, public QAbstractNativeEventFilter {
 public:
     // The desktop's side of the program when it runs on an X server; null on
@@ -35,12 +37,13 @@ public:
     static std::unique_ptr<X11Desktop> attach(QWidget& applicationWindow);
     ~X11Desktop() override;
 
-    // Shows the program: the taskbar entry, then the main window with its
-    // outer top-left corner at `outer`'s and its outer size `outer`'s, in the
-    // start-up show command (showState::maximized; minimizedInactive: only
-    // the taskbar entry shows, and the first restore shows the main window
-    // in its normal state).
-    void showProgram(QWidget& mainWindow, QRect outer, int showCommand);
+    // Shows the program: the taskbar entry, then the main window where and
+    // as large as `form` has it open (qt/window_style.h), its frame as the
+    // window manager draws it, in the start-up show command
+    // (showState::maximized; minimizedInactive: only the taskbar entry
+    // shows, and the first restore shows the main window in its normal
+    // state).
+    void showProgram(QWidget& mainWindow, const Form& form, int showCommand);
     // Minimises the whole program; restores it with the focus where it was.
     void minimize();
     void restore();
@@ -74,6 +77,7 @@ private:
     QMargins askFrameExtents(std::uint32_t window) const;
     void prepareApplicationWindow();
     void placeMainWindow();
+    void writeFrameHints();
     void checkPlacement();
     void showMainWindow();
     void activateMainWindow();
@@ -84,7 +88,7 @@ private:
     std::uint32_t atoms_[AtomCount] = {};
     QWidget& applicationWindow_;
     QPointer<QWidget> mainWindow_;
-    QRect outer_;
+    const Form* form_ = nullptr;
     QMargins frame_;
     // The main window is still hidden: the program was started minimised.
     bool mainWindowPending_ = false;

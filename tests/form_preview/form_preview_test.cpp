@@ -366,6 +366,32 @@ TEST(PreviewDocument, NoFocusableControlGivesNullFirstFocus)
     EXPECT_EQ(doc.value(QStringLiteral("tab_sequence")).toArray(), (QJsonArray{"B"}));
 }
 
+// A stored client size is the client area's, scaled with the controls; the
+// picture is that area (or the controls' extent where they reach beyond it).
+TEST(PreviewDocument, AStoredClientSizeIsTheWindowsClientArea)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString form = dir.filePath(QStringLiteral("f.form"));
+    ASSERT_TRUE(writeFile(form, "TForm1 Form1 {\n Width = 480\n Height = 320\n ClientWidth = 300\n ClientHeight = 200\n"
+                                " Font.Height = -11\n Font.Name = \"MS Sans Serif\"\n PixelsPerInch = 96\n"
+                                " TextHeight = 13\n TButton B {\n Left = 10\n Top = 10\n }\n}\n"));
+    for (const auto& [dpi, size] : {std::pair{96, QSize(300, 200)}, std::pair{120, QSize(369, 246)}}) {
+        const QJsonObject window = previewOf(form, dpi).value(QStringLiteral("window")).toObject();
+        EXPECT_EQ(window.value(QStringLiteral("client_width")), QJsonValue(size.width())) << dpi;
+        EXPECT_EQ(window.value(QStringLiteral("client_height")), QJsonValue(size.height())) << dpi;
+        // The stored outer size is kept as stored.
+        EXPECT_EQ(window.value(QStringLiteral("width")), QJsonValue(480)) << dpi;
+        const QString png = dir.filePath(QStringLiteral("f%1.png").arg(dpi));
+        const ToolRun r = runTool({QStringLiteral("--dpi"), QString::number(dpi), QStringLiteral("--png"), png, form});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QImage(png).size(), size) << dpi;
+    }
+    // Without one, the document says nothing of it (the panels store none).
+    const QJsonObject fan = previewOf(sourceDir + QStringLiteral("/fan_panel/fan_panel.form"), 96);
+    EXPECT_FALSE(fan.value(QStringLiteral("window")).toObject().contains(QStringLiteral("client_width")));
+}
+
 TEST(PreviewDocument, NeedsNoDisplayWhateverTheEnvironmentSays)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -466,6 +492,10 @@ const BrokenCase brokenCases[] = {
      "EComponentError: A component named BTN1 already exists.\nat panel/case.form:4:5\n"},
     {"UnknownProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 8\n        Colour = clRed\n    }\n}\n",
      "EReadError: Error reading Btn1.Colour: Property Colour does not exist.\nat panel/case.form:4:9\n"},
+    {"HelpButtonThisDesktopHasNot", "TForm1 Form1 {\n    BorderIcons = [biSystemMenu, biHelp]\n}\n",
+     "EReadError: Error reading Form1.BorderIcons: Invalid property value.\nat panel/case.form:2:5\n"},
+    {"SizePickedByTheSystem", "TForm1 Form1 {\n    Position = poDefault\n}\n",
+     "EReadError: Error reading Form1.Position: Invalid property value.\nat panel/case.form:2:5\n"},
     {"PathThroughAPlainProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Caption.Size = 3\n    }\n}\n",
      "EReadError: Error reading Btn1.Caption.Size: Invalid property path.\nat panel/case.form:3:9\n"},
     {"WrongValueKind", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = \"sepuluh\"\n    }\n}\n",

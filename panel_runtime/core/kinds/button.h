@@ -21,7 +21,9 @@ public:
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v) { wordWrap_ = v; notify(Aspect::Look); }
 
-    void click();
+    void click() override;
+    // Its accelerator clicks it, the focus staying where it is.
+    AcceleratorAction acceleratorAction() override { return {.click = true}; }
     std::function<void(Button&)> onClick;
 
 private:

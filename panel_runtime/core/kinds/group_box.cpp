@@ -1,6 +1,7 @@
 #include "core/kinds/group_box.h"
 
 #include "core/kinds/kinds.h"
+#include "core/navigation.h"
 
 namespace panel {
 
@@ -20,6 +21,11 @@ const KindInfo& groupBoxKind()
         return k;
     }();
     return kind;
+}
+
+AcceleratorAction GroupBox::acceleratorAction()
+{
+    return {.focus = findNextControl(*this, nullptr, true, {.tabStopsOnly = true})};
 }
 
 }  // namespace panel

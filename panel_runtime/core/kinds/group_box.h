@@ -9,6 +9,9 @@ namespace panel {
 class GroupBox : public WinControl {
 public:
     using WinControl::WinControl;
+
+    // Its accelerator gives the focus to its first tab stop that can take it.
+    AcceleratorAction acceleratorAction() override;
 };
 
 }  // namespace panel

@@ -30,10 +30,20 @@ const KindInfo& labelKind()
             property("WordWrap", types::boolean, fixed(0), &Label::wordWrap, &Label::setWordWrap),
             property("ShowAccelChar", types::boolean, fixed(1), &Label::showAccelChar, &Label::setShowAccelChar),
             property("Transparent", types::boolean, fixed(0), &Label::transparent, &Label::setTransparent),
+            property("FocusControl", types::component, fixed(std::string()), &Label::focusControlName, &Label::setFocusControlName),
         });
         return k;
     }();
     return kind;
+}
+
+AcceleratorAction Label::acceleratorAction()
+{
+    // A label that shows its ampersands as they stand underlines nothing.
+    if (!showAccelChar_ || focusControlName_.empty() || !owner())
+        return {};
+    Component* named = owner()->findComponent(focusControlName_);
+    return {.focus = named ? named->asWinControl() : nullptr};
 }
 
 void Label::setAutoSize(bool v)

@@ -28,6 +28,10 @@ public:
     void setShowAccelChar(bool v) { showAccelChar_ = v; notify(Aspect::Look); }
     bool transparent() const { return transparent_; }
     void setTransparent(bool v) { transparent_ = v; notify(Aspect::Look); }
+    // The control that the label's accelerator gives the focus, by name.
+    const std::string& focusControlName() const { return focusControlName_; }
+    void setFocusControlName(const std::string& v) { focusControlName_ = v; }
+    AcceleratorAction acceleratorAction() override;
 
     bool opaque() const override { return !transparent_; }
     void loaded() override;
@@ -46,6 +50,7 @@ private:
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
     bool transparent_ = false;
+    std::string focusControlName_;
 };
 
 }  // namespace panel
