@@ -74,8 +74,8 @@ def gtk_ui(groups):
     # part of it, scrolled, as the others do (GTK would otherwise grow the
     # window to hold every control).
     def placed(x, y, body):
-        return (['<child>'] + body +
-                [f'<layout><property name="transform">translate({x}, {y})</property></layout>', '</child>'])
+        return (['<child>'] + body[:-1] +
+                [f'<layout><property name="transform">translate({x}, {y})</property></layout>', body[-1], '</child>'])
     def sized(w, h):
         return [f'<property name="width-request">{w}</property>', f'<property name="height-request">{h}</property>']
     s = ['<?xml version="1.0" encoding="UTF-8"?>', '<interface>',

@@ -19,8 +19,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: peer_wx FORM.xrc\n");
         return 2;
     }
+    // The file is this program's argument, not wxWidgets' (whose command
+    // line parser would refuse it).
+    int wxArgc = 1;
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "peer_wx: cannot start wxWidgets\n");
         return 1;
     }
