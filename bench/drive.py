@@ -10,6 +10,7 @@ import platform
 import statistics
 import subprocess
 import sys
+import time
 
 PANELS = ["fan_panel", "lamp_panel", "visitor_panel", "appliance_panel"]
 REFERENCE = "fan_reference"
@@ -83,23 +84,29 @@ def startup(runner, rounds, extra_env=None, programs=None):
 
 
 def startup_table(runs, pairs, programs):
+    """Wall and CPU time to the first frame against the naive reference, and
+    each panel against the tuned one (medians of the same rounds)."""
     ref = runs[REFERENCE]
     ref_wall = med([x["startup_us"] for x in ref])
     ref_cpu = med([x["cpu_us"] for x in ref])
+    tuned_wall = med([x["startup_us"] for x in runs[TUNED]]) if TUNED in runs else float("nan")
     lines = [
-        "| program | first frame, median ms (IQR) | / reference | median of paired ratios | CPU to first frame, median ms | / reference | goal <= 1.05 |",
-        "|---|---|---|---|---|---|---|",
+        "| program | first frame, median ms (IQR) | / reference | median of paired ratios | CPU to first frame, "
+        "median ms | / reference | / tuned reference | goal: <= 1.00 reference, <= 1.03 tuned |",
+        "|---|---|---|---|---|---|---|---|",
     ]
     lo, hi = quartiles([x["startup_us"] / 1000 for x in ref])
-    lines.append(f"| {REFERENCE} (naive Qt) | {ref_wall / 1000:.1f} ({lo:.0f}-{hi:.0f}) | 1.00 | - | {ref_cpu / 1000:.1f} | 1.00 | - |")
+    lines.append(f"| {REFERENCE} (naive Qt) | {ref_wall / 1000:.1f} ({lo:.0f}-{hi:.0f}) | 1.00 | - | {ref_cpu / 1000:.1f} | 1.00 | - | - |")
     for p in programs:
         wall = [x["startup_us"] for x in runs[p]]
         cpu = [x["cpu_us"] for x in runs[p]]
         lo, hi = quartiles([w / 1000 for w in wall])
         rw, rc = med(wall) / ref_wall, med(cpu) / ref_cpu
+        rt = med(wall) / tuned_wall
         pw = med([a for a, _ in pairs[p]])
-        goal = ok(rw <= 1.05) if p in PANELS else "-"
-        lines.append(f"| {p} | {med(wall) / 1000:.1f} ({lo:.0f}-{hi:.0f}) | {rw:.2f} | {pw:.2f} | {med(cpu) / 1000:.1f} | {rc:.2f} | {goal} |")
+        goal = ok(rw <= 1.00 and rt <= 1.03) if p in PANELS else "-"
+        lines.append(f"| {p} | {med(wall) / 1000:.1f} ({lo:.0f}-{hi:.0f}) | {rw:.2f} | {pw:.2f} | {med(cpu) / 1000:.1f} "
+                     f"| {rc:.2f} | {rt:.2f} | {goal} |")
     return lines, ref_wall, ref_cpu
 
 
@@ -146,6 +153,191 @@ def idle_table(runner, seconds):
         lines.append(f"| {p} | {int(r['threads'])} | {w} | {ok(w == 0) if p in PANELS else '-'} |")
         log(f"  idle {p}: {w}")
     return lines
+
+
+
+# --- a desktop session: window manager, session bus, accessibility -------
+
+class Desktop:
+    """What a desktop session gives every program started in it: a window
+    manager (openbox), a session bus (dbus-daemon --session) and on it the
+    accessibility bus launcher with the registry on the accessibility bus,
+    which is what a screen reader would talk to. Nothing listens for
+    accessibility (no screen reader), as on most desktops."""
+
+    def __init__(self, work, display, env):
+        self.dir = os.path.join(work, "desktop")
+        os.makedirs(self.dir, exist_ok=True)
+        self.address = f"unix:path={self.dir}/bus"
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.display = display
+        self.procs = []
+
+    def _start(self, args, env):
+        p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def __enter__(self):
+        self._start(["dbus-daemon", "--session", "--nofork", "--address=" + self.address], self.env)
+        for _ in range(100):
+            if os.path.exists(os.path.join(self.dir, "bus")):
+                break
+            time.sleep(0.05)
+        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], self.env)
+        # The registry is started on the accessibility bus when first asked
+        # for; asking once here makes it run before any program is measured.
+        address = ""
+        for _ in range(100):
+            out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                  "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            address = out.stdout.strip()
+            if out.returncode == 0 and address:
+                break
+            time.sleep(0.05)
+        subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.a11y.atspi.Registry",
+                        "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._start(["openbox", "--sm-disable"], self.env)
+        time.sleep(1.0)
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+# --- the loader against its peers -----------------------------------------
+
+PEERS = [("peer_runtime", "form", "this runtime"), ("peer_qt", "ui", "Qt QUiLoader (.ui)"),
+         ("peer_gtk", "gtk.ui", "GTK 4 GtkBuilder"), ("peer_wx", "xrc", "wxWidgets XRC")]
+PEER_SIZES = [0, 100, 1000, 10000]
+PEER_PHASES = ["build", "window", "paint"]
+
+
+def peers(bindir, peerdir, env, rounds):
+    """Each peer and size once per round, interleaved; the least of the
+    rounds per phase. Size 0 (an empty window) is each peer's own fixed
+    cost, taken off before dividing by the number of controls."""
+    present = [p for p in PEERS if os.path.exists(os.path.join(bindir, p[0]))]
+    missing = [p for p in PEERS if p not in present]
+    runs = {(p[0], n): [] for p in present for n in PEER_SIZES}
+    for r in range(rounds):
+        for n in PEER_SIZES:
+            for prog, ext, _ in present:
+                out = subprocess.run([os.path.join(bindir, prog), os.path.join(peerdir, f"peers-{n}.{ext}")],
+                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     timeout=300)
+                if out.returncode != 0:
+                    continue
+                runs[(prog, n)].append({k: float(v) for k, v in (kv.split("=") for kv in out.stdout.split())})
+        log(f"  peers round {r + 1}/{rounds}")
+    return present, missing, runs
+
+
+def peer_figures(present, runs):
+    """Per control: (least at N - least at 0) / N, for each phase (CPU and
+    wall), for reading to first paint, and memory (medians)."""
+    fig = {}
+    for prog, _, _ in present:
+        base = runs[(prog, 0)]
+        if not base:
+            continue
+        for n in PEER_SIZES[1:]:
+            rs = runs[(prog, n)]
+            if not rs:
+                continue
+            f = {}
+            for key in [f"{ph}_cpu_us" for ph in PEER_PHASES] + [f"{ph}_us" for ph in PEER_PHASES]:
+                f[key] = (min(x[key] for x in rs) - min(x[key] for x in base)) / n
+            f["total_cpu_us"] = (min(sum(x[f"{ph}_cpu_us"] for ph in PEER_PHASES) for x in rs)
+                                 - min(sum(x[f"{ph}_cpu_us"] for ph in PEER_PHASES) for x in base)) / n
+            f["total_us"] = (min(sum(x[f"{ph}_us"] for ph in PEER_PHASES) for x in rs)
+                             - min(sum(x[f"{ph}_us"] for ph in PEER_PHASES) for x in base)) / n
+            for m in ("peak_rss_kib", "private_dirty_kib"):
+                f[m] = (med([x[m] for x in rs]) - med([x[m] for x in base])) * 1024 / n  # bytes per control
+            fig[(prog, n)] = f
+    return fig
+
+
+def peer_tables(present, missing, fig, rounds):
+    names = {p[0]: p[2] for p in PEERS}
+    lines = [
+        f"Per control, {rounds} interleaved rounds; each figure is (least at N − least for an empty window) / N, "
+        "so each loader's fixed cost is left out. CPU = all the process's threads. Phases: `read+build` = the file "
+        "read and the window's objects made; `native` = the top-level native window created; `first paint` = shown "
+        "up to the end of the first frame drawn. Memory: peak RSS and private dirty after the first paint, "
+        "medians, less the empty window's, per control.",
+        "",
+        "| loader | controls | read+build, µs CPU | native, µs CPU | first paint, µs CPU | reading to first paint, µs CPU | "
+        "same, µs wall | / this runtime (CPU) | peak RSS, bytes | private dirty, bytes | / this runtime (dirty) |",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for n in PEER_SIZES[1:]:
+        own = fig.get(("peer_runtime", n))
+        for prog, _, _ in present:
+            f = fig.get((prog, n))
+            if not f:
+                lines.append(f"| {names[prog]} | {n:,} | failed | | | | | | | | |")
+                continue
+            ratio = f"{f['total_cpu_us'] / own['total_cpu_us']:.1f}" if own and own["total_cpu_us"] > 0 else "-"
+            dirty = f"{f['private_dirty_kib'] / own['private_dirty_kib']:.1f}" if own and own["private_dirty_kib"] > 0 else "-"
+            lines.append(f"| {names[prog]} | {n:,} | {f['build_cpu_us']:.2f} | {f['window_cpu_us']:.2f} | "
+                         f"{f['paint_cpu_us']:.2f} | {f['total_cpu_us']:.2f} | {f['total_us']:.2f} | {ratio} | "
+                         f"{f['peak_rss_kib']:.0f} | {f['private_dirty_kib']:.0f} | {dirty} |")
+    goal = ["", "Goal: at least 5 x faster per control than the fastest peer at every size (reading to first paint, "
+            "CPU), and less memory per control:", "",
+            "| controls | fastest peer | its CPU / this runtime's | 5 x met | private dirty, least of the peers / ours | less memory |",
+            "|---|---|---|---|---|---|"]
+    for n in PEER_SIZES[1:]:
+        own = fig.get(("peer_runtime", n))
+        others = [(fig[(p, n)]["total_cpu_us"], p) for p, _, _ in present if p != "peer_runtime" and (p, n) in fig]
+        if not own or not others:
+            continue
+        best, who = min(others)
+        dirt = min(fig[(p, n)]["private_dirty_kib"] for _, p in others)
+        r = best / own["total_cpu_us"] if own["total_cpu_us"] > 0 else float("inf")
+        rd = dirt / own["private_dirty_kib"] if own["private_dirty_kib"] > 0 else float("inf")
+        goal.append(f"| {n:,} | {names[who]} | {r:.1f} | {ok(r >= 5)} | {rd:.1f} | {ok(rd > 1)} |")
+    lines += goal
+    for prog, _, name in missing:
+        lines += ["", f"Not measured: {name} (`{prog}`): its package could not be installed or its program did "
+                  "not build on this machine."]
+    return lines
+
+
+def peer_plot(fig, present, workdir, png):
+    data = os.path.join(workdir, "peers.tsv")
+    with open(data, "w") as t:
+        for prog, _, _ in present:
+            for n in PEER_SIZES[1:]:
+                if (prog, n) in fig:
+                    t.write(f"{n} {fig[(prog, n)]['total_cpu_us']:.3f}\n")
+            t.write("\n\n")
+    names = {p[0]: p[2] for p in PEERS}
+    plots = ", ".join(f'data index {i} using 1:2 with linespoints lw 2 pt 7 title "{names[p]}"'
+                      for i, (p, _, _) in enumerate(present))
+    script = f"""
+set terminal pngcairo size 900,560 font "Liberation Sans,11"
+set output "{png}"
+set title "Loaders side by side: reading to first paint, CPU per control"
+set logscale xy
+set xrange [70:14000]
+set xlabel "controls"
+set ylabel "microseconds per control (CPU)"
+set xtics ("100" 100, "1,000" 1000, "10,000" 10000)
+set key top right
+set grid
+data = "{data}"
+plot {plots}
+"""
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
 
 
 PHASES = ["parse", "read", "scale", "loaded", "build", "window", "paint", "close", "destroy"]
@@ -229,9 +421,11 @@ def main():
     ap.add_argument("--display", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--lamp-form", required=True)
-    ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--peers", required=True, help="folder of the peers' generated windows")
+    ap.add_argument("--rounds", type=int, default=30, help="start-up rounds on the desktop (the main series)")
+    ap.add_argument("--bare-rounds", type=int, default=30, help="start-up rounds on a bare X server")
+    ap.add_argument("--peer-rounds", type=int, default=10)
     ap.add_argument("--idle", type=int, default=10)
-    ap.add_argument("--bus-rounds", type=int, default=30)
     ap.add_argument("--loader-max", type=int, default=100000)
     a = ap.parse_args()
 
@@ -241,42 +435,52 @@ def main():
     # bus sees; no variable of Qt's own is set.
     env = {"DISPLAY": a.display, "HOME": os.environ.get("HOME", "/root"), "PATH": "/usr/bin:/bin",
            "LANG": "C.UTF-8", "XDG_RUNTIME_DIR": runtime}
-    runner = Runner(a.bin, a.work, env)
+    everything = [REFERENCE, TUNED, UI_LOADER] + PANELS
     load_start = os.getloadavg()
 
-    log("calibrating")
-    for p in [REFERENCE, TUNED, UI_LOADER] + PANELS:
-        log(f"  {p}: {runner.calibrate(p)}")
-    log("warming up")
-    for p in [REFERENCE, TUNED, UI_LOADER] + PANELS:
-        for _ in range(2):
-            runner.measure(p)
+    # The main series: a desktop session (window manager, session bus,
+    # accessibility bus and registry).
+    log("desktop: window manager, session bus, accessibility registry")
+    with Desktop(a.work, a.display, env) as desktop:
+        probes = os.path.join(a.work, "desktop-probes")
+        os.makedirs(probes, exist_ok=True)
+        runner = Runner(a.bin, probes, desktop.env)
+        log("calibrating")
+        for p in everything:
+            log(f"  {p}: {runner.calibrate(p)}")
+        log("warming up")
+        for p in everything:
+            for _ in range(2):
+                runner.measure(p)
+        log(f"start-up on the desktop, {a.rounds} rounds")
+        runs, pairs = startup(runner, a.rounds)
 
-    log(f"start-up, {a.rounds} rounds")
-    runs, pairs = startup(runner, a.rounds)
+    # The second series: a bare X server, no window manager, no bus.
+    bare_lines = []
+    bare = Runner(a.bin, a.work, env)
+    for p in everything:
+        log(f"  {p}: {bare.calibrate(p)}")
+    if a.bare_rounds:
+        log(f"start-up on a bare X server, {a.bare_rounds} rounds")
+        bruns, bpairs = startup(bare, a.bare_rounds)
+        bare_lines, _, _ = startup_table(bruns, bpairs, PANELS + [TUNED, UI_LOADER])
     log("idle")
-    idle = idle_table(runner, a.idle)
+    idle = idle_table(bare, a.idle)
 
-    bus_lines = []
-    if a.bus_rounds:
-        log(f"start-up with a session bus, {a.bus_rounds} rounds")
-        bus_dir = os.path.join(a.work, "bus")
-        os.makedirs(bus_dir, exist_ok=True)
-        address = f"unix:path={bus_dir}/socket"
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=" + address],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            for _ in range(50):
-                if os.path.exists(f"{bus_dir}/socket"):
-                    break
-                import time
-                time.sleep(0.1)
-            bruns, bpairs = startup(runner, a.bus_rounds, {"DBUS_SESSION_BUS_ADDRESS": address},
-                                    ["fan_panel", TUNED])
-            bus_lines, _, _ = startup_table(bruns, bpairs, ["fan_panel", TUNED])
-        finally:
-            daemon.terminate()
-            daemon.wait()
+    # The loader against its peers, on the same X server, no bus (so that no
+    # toolkit's accessibility starts: the loaders are measured, not a bus).
+    # GTK 4 draws with its software renderer (cairo), as Qt and wxWidgets
+    # do here: its GL renderer on Xvfb's software GL took 0.25 s of CPU for
+    # an empty window and 18 ms per control at the first frame.
+    peer_lines = []
+    if a.peer_rounds:
+        log(f"the loader's peers, {a.peer_rounds} rounds")
+        present, missing, pruns = peers(a.bin, a.peers,
+                                        dict(env, DBUS_SESSION_BUS_ADDRESS="disabled:", GSK_RENDERER="cairo"),
+                                        a.peer_rounds)
+        fig = peer_figures(present, pruns)
+        peer_lines = peer_tables(present, missing, fig, a.peer_rounds)
+        peer_plot(fig, present, a.work, os.path.join(a.out, "loader_peers.png"))
 
     log("loader scaling")
     rows, lamp = loader(a.bin, a.lamp_form, a.work, a.loader_max)
@@ -297,12 +501,14 @@ def main():
         f"Load average at the start {load_start[0]:.1f}, at the end {load_end[0]:.1f} "
         "(the machine is shared: compare ratios, which come from runs alternated in the same minutes, not absolute times).",
         "",
-        "## Start-up to first frame",
+        "## Start-up to first frame, on a desktop",
         "",
-        f"From the start of the process to the first frame on screen, observed through the X server (Xvfb -noreset, "
-        f"no window manager, no D-Bus session bus); {a.rounds} rounds, each program alternated with the naive "
-        "reference; the reference's figures are over all its runs. CPU = time on a CPU of all the process's "
-        "threads up to the first frame (less disturbed by the machine's load than the wall clock).",
+        f"From the start of the process to the first frame on screen, observed through the X server (Xvfb -noreset) "
+        "with a desktop session's parts running: a window manager (openbox), a D-Bus session bus, and the "
+        f"accessibility bus launcher with the registry on its bus (no screen reader); {a.rounds} rounds, each "
+        "program alternated with the naive reference; the reference's figures are over all its runs. CPU = time "
+        "on a CPU of all the process's threads up to the first frame (less disturbed by the machine's load than "
+        "the wall clock).",
         "",
         *st_lines,
         "",
@@ -315,18 +521,30 @@ def main():
         *ui_loader_table(runs),
         "",
     ]
-    if bus_lines:
+    if bare_lines:
         md += [
-            "With a D-Bus session bus present (where a screen reader could be listening, so the bus cut does not "
-            f"apply), {a.bus_rounds} rounds:",
+            f"On a bare X server (no window manager, no D-Bus session bus), {a.bare_rounds} rounds:",
             "",
-            *bus_lines,
+            *bare_lines,
+            "",
+        ]
+    if peer_lines:
+        md += [
+            "## The loader against its peers",
+            "",
+            "The same windows (group boxes of ten controls: the box, four labels, five buttons), generated by "
+            "`peers/generate.py` in each loader's own format and read at run time: this runtime's description, "
+            "Qt's `.ui` through QUiLoader, GTK 4's GtkBuilder XML (cairo renderer), wxWidgets' XRC (GTK 3). All on "
+            "the same Xvfb, no window manager, no session bus. Plot: `loader_peers.png`.",
+            "",
+            *peer_lines,
             "",
         ]
     md += [
         "## Memory after the first frame",
         "",
-        "Read from /proc/PID/status (VmHWM) and /proc/PID/smaps_rollup 300 ms after the first frame; medians over the runs above.",
+        "Read from /proc/PID/status (VmHWM) and /proc/PID/smaps_rollup 300 ms after the first frame; medians over "
+        "the desktop runs above.",
         "",
         *memory_table(runs, PANELS + [TUNED, UI_LOADER]),
         "",

@@ -18,9 +18,11 @@
  *       its context switches over SECONDS of idle, ends it with SIGTERM and
  *       prints one line of key=value pairs.
  *
- * The main window is the first window mapped on the root (no window manager
- * runs) that belongs to the started process (_NET_WM_PID) and is at least
- * 32 x 32: a panel's application window is 1 x 1.
+ * The main window is the first window mapped on the root that belongs to the
+ * started process (_NET_WM_PID) and is at least 32 x 32 (a panel's
+ * application window is 1 x 1); under a window manager, which maps a frame
+ * of its own on the root with the program's window reparented into it, the
+ * window of that kind inside the frame.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -103,8 +105,39 @@ static xcb_generic_event_t* next_event(xcb_connection_t* c, double deadline)
     }
 }
 
-/* Waits for the started process's main window to be mapped. */
-static xcb_window_t wait_for_main_window(xcb_connection_t* c, pid_t pid, xcb_atom_t pidAtom, int* w, int* h)
+/* The window in `top`'s tree (itself, or a child of a window manager's
+ * frame) that belongs to `pid` and is at least 32 x 32; XCB_NONE if none. */
+static xcb_window_t find_client(xcb_connection_t* c, xcb_window_t top, pid_t pid, xcb_atom_t pidAtom, int depth,
+                                int* w, int* h)
+{
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), NULL);
+    const int ok = g && g->width >= 32 && g->height >= 32 && window_pid(c, top, pidAtom) == pid;
+    if (ok) {
+        *w = g->width;
+        *h = g->height;
+    }
+    free(g);
+    if (ok)
+        return top;
+    if (depth == 0)
+        return XCB_NONE;
+    xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, top), NULL);
+    xcb_window_t found = XCB_NONE;
+    if (t) {
+        const xcb_window_t* kids = xcb_query_tree_children(t);
+        for (int i = 0; i < xcb_query_tree_children_length(t) && found == XCB_NONE; ++i)
+            found = find_client(c, kids[i], pid, pidAtom, depth - 1, w, h);
+        free(t);
+    }
+    return found;
+}
+
+/* Waits for the started process's main window to be mapped: a child of the
+ * root, or, under a window manager, the client inside the frame that the
+ * manager maps on the root. `top` is given the root's child (the window
+ * itself, or its frame), whose unmapping ends the window's life on screen. */
+static xcb_window_t wait_for_main_window(xcb_connection_t* c, pid_t pid, xcb_atom_t pidAtom, int* w, int* h,
+                                         xcb_window_t* top)
 {
     const double deadline = now_us() + 20e6;
     for (;;) {
@@ -112,17 +145,12 @@ static xcb_window_t wait_for_main_window(xcb_connection_t* c, pid_t pid, xcb_ato
         if (!e)
             return XCB_NONE;
         if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const xcb_window_t win = ((xcb_map_notify_event_t*)e)->window;
-            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), NULL);
-            const int ok = g && g->width >= 32 && g->height >= 32 && window_pid(c, win, pidAtom) == pid;
-            if (ok) {
-                *w = g->width;
-                *h = g->height;
-            }
-            free(g);
-            if (ok) {
+            const xcb_window_t mapped = ((xcb_map_notify_event_t*)e)->window;
+            const xcb_window_t client = find_client(c, mapped, pid, pidAtom, 3, w, h);
+            if (client != XCB_NONE) {
+                *top = mapped;
                 free(e);
-                return win;
+                return client;
             }
         }
         free(e);
@@ -277,7 +305,8 @@ static int calibrate(xcb_connection_t* c, xcb_window_t root, const char* out, ch
     select_root_events(c, root);
     const pid_t pid = start(argv);
     int w = 0, h = 0;
-    const xcb_window_t win = wait_for_main_window(c, pid, pidAtom, &w, &h);
+    xcb_window_t top = XCB_NONE;
+    const xcb_window_t win = wait_for_main_window(c, pid, pidAtom, &w, &h, &top);
     if (win == XCB_NONE) {
         stop(pid);
         die("no main window appeared");
@@ -286,7 +315,7 @@ static int calibrate(xcb_connection_t* c, xcb_window_t root, const char* out, ch
     xcb_get_image_reply_t* img =
         xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, 0, 0, (uint16_t)w, (uint16_t)h, ~0u), NULL);
     stop(pid);
-    wait_for_unmap(c, win);
+    wait_for_unmap(c, top);
     if (!img || xcb_get_image_data_length(img) < w * h * 4)
         die("cannot read the window back (a 24- or 32-bit screen is needed)");
     const int bpl = xcb_get_image_data_length(img) / h;
@@ -376,7 +405,8 @@ static int measure(xcb_connection_t* c, xcb_window_t root, const char* probeFile
     const double t0 = now_us();
     const pid_t pid = start(argv);
     int w = 0, h = 0;
-    const xcb_window_t win = wait_for_main_window(c, pid, pidAtom, &w, &h);
+    xcb_window_t top = XCB_NONE;
+    const xcb_window_t win = wait_for_main_window(c, pid, pidAtom, &w, &h, &top);
     if (win == XCB_NONE) {
         stop(pid);
         die("no main window appeared");
@@ -418,7 +448,7 @@ static int measure(xcb_connection_t* c, xcb_window_t root, const char* probeFile
     printf("\n");
     fflush(stdout);
     stop(pid);
-    wait_for_unmap(c, win);
+    wait_for_unmap(c, top);
     return 0;
 }
 

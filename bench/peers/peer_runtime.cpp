@@ -1,0 +1,80 @@
+// This runtime's loader, as the peers are measured: a description read from
+// a file at run time, built, its window made and shown up to its first
+// paint, with the platform set up as the panels set it up.
+//   peer_runtime FORM.form
+#include "measure.h"
+
+#include "core/loader.h"
+#include "core/parser.h"
+#include "qt/form_window.h"
+#include "qt/platform.h"
+#include "qt/qt_metrics.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace panel;
+
+namespace {
+
+// Set at the first paint of any of the window's widgets (the window's own
+// face is painted by its client area, not by the top-level widget).
+struct PaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: peer_runtime FORM.form\n");
+        return 2;
+    }
+    preparePlatform();
+    QApplication app(argc, argv);
+    setUpPlatform();
+    QtTextMetrics metrics;
+
+    const PeerMark a = peer_mark();
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "peer_runtime: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<Form> form;
+    try {
+        form = buildForm(parseDescription(text, argv[1]), screenFacts(metrics));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "peer_runtime: %s\n", e.what());
+        return 1;
+    }
+    auto* window = new FormWindow(*form, nullptr);
+    window->setGeometry(form->left(), form->top(), form->width(), form->height());
+    windowsMade(*form);
+    const PeerMark b = peer_mark();
+    window->winId();
+    const PeerMark c = peer_mark();
+    PaintWatch watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    window->show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    const PeerMark d = peer_mark();
+    peer_report(a, b, c, d);
+    delete window;
+    form.reset();
+    return 0;
+}
