@@ -122,6 +122,12 @@ PANEL_RAISE_ sizedWithoutFile(SourcePlace place = {})
     return Failure(FailureKind::ReadError, text::sizedWithoutFile, std::move(place));
 }
 
+// A stored value of the right type that this platform cannot honour.
+PANEL_RAISE_ invalidValue(SourcePlace place = {})
+{
+    return Failure(FailureKind::ReadError, text::invalidValue, std::move(place));
+}
+
 // The asset files a description names come to more than it may pull in.
 PANEL_RAISE_ assetsTooLarge(std::size_t limit, SourcePlace place = {})
 {

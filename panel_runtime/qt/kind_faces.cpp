@@ -19,9 +19,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QValidator>
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace panel {
 
@@ -155,13 +160,122 @@ private:
     Button& model_;
 };
 
+// The letter case an edit box keeps its text in (CharCase): what it shows
+// and what is typed or pasted into it alike.
+QString inCharCase(const QString& text, int charCase)
+{
+    return charCase == ecUpperCase ? text.toUpper() : charCase == ecLowerCase ? text.toLower() : text;
+}
+
+class CharCaseValidator : public QValidator {
+public:
+    CharCaseValidator(const Edit& model, QObject* parent) : QValidator(parent), model_(model) {}
+    State validate(QString& input, int&) const override
+    {
+        input = inCharCase(input, model_.charCase());
+        return Acceptable;
+    }
+
+private:
+    const Edit& model_;
+};
+
+// Draws the box's own PasswordChar for each character of a password box, at
+// once, instead of the platform's bullet after a delay.
+class PasswordStyle : public QProxyStyle {
+public:
+    PasswordStyle(const Edit& model, QObject* parent)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), model_(model)
+    {
+        setParent(parent);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return model_.passwordChar();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    const Edit& model_;
+};
+
+// The text field of an edit box: with AutoSelect it selects its whole text
+// when the focus comes to it other than by the mouse (Tab, an arrow key, the
+// window's first focus); without, it keeps the selection and caret it had.
+// Its selection outlives the focus: hidden while it is away (HideSelection
+// True) or shown (False); Qt's own field would drop it.
+class EditLine : public QLineEdit {
+public:
+    EditLine(const Edit& model, QWidget* parent) : QLineEdit(parent), model_(model) {}
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        const Selection kept{selectionStart(), selectionLength(), cursorPosition()};
+        QLineEdit::focusOutEvent(e);
+        if (kept.start < 0)
+            return;
+        kept_ = kept;
+        if (model_.hideSelection())
+            deselect();
+        else if (!hasSelectedText())
+            restore(kept);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (kept_ && !hasSelectedText())
+            restore(*kept_);
+        kept_.reset();
+        const bool hadSelection = hasSelectedText();
+        const int cursor = cursorPosition();
+        QLineEdit::focusInEvent(e);
+        // The window becoming active again gives the focus back where it
+        // was: that is no entering of the box.
+        const bool entered = e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason &&
+                             !(e->reason() == Qt::ActiveWindowFocusReason && focusedBefore_);
+        focusedBefore_ = true;
+        if (entered && model_.autoSelect()) {
+            selectAll();
+        } else if (!hadSelection && hasSelectedText()) {
+            // Qt's own selection on Tab, where AutoSelect is False.
+            deselect();
+            setCursorPosition(cursor);
+        }
+    }
+
+private:
+    struct Selection {
+        int start, length, cursor;
+    };
+    // The caret stays at the end of the selection where it stood.
+    void restore(const Selection& s)
+    {
+        if (s.cursor == s.start)
+            setSelection(s.start + s.length, -s.length);
+        else
+            setSelection(s.start, s.length);
+    }
+
+    const Edit& model_;
+    bool focusedBefore_ = false;
+    std::optional<Selection> kept_;
+};
+
 class EditWidget : public QWidget, public ControlWidget {
 public:
-    EditWidget(Edit& model, QWidget* parent) : QWidget(parent), model_(model), line_(new QLineEdit(this))
+    EditWidget(Edit& model, QWidget* parent) : QWidget(parent), model_(model), line_(new EditLine(model, this))
     {
         line_->setFrame(false);
-        line_->setTextMargins(0, 0, 0, 0);
+        // The text starts at the inner edge of the box's border: Qt's line
+        // edit keeps a margin of its own inside its text margins, taken back
+        // here.
+        line_->setTextMargins(-lineEditMargin, 0, -lineEditMargin, 0);
         line_->setContextMenuPolicy(Qt::NoContextMenu);
+        line_->setValidator(new CharCaseValidator(model_, line_));
         setFocusProxy(line_);
         setFocusPolicy(Qt::StrongFocus);
         sync();
@@ -182,6 +296,10 @@ protected:
     void resizeEvent(QResizeEvent*) override { placeLine(); }
 
 private:
+    // The room QLineEdit leaves on each side of its text, within its text
+    // margins.
+    static constexpr int lineEditMargin = 2;
+
     void placeLine()
     {
         const int edge = model_.borderStyle() == bsSingleBorder ? (model_.ctl3D() ? 2 : 1) : 0;
@@ -194,7 +312,12 @@ private:
         setVisible(model_.visible());
         setEnabled(model_.enabled());
         line_->setReadOnly(model_.readOnly());
-        line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
+        // MaxLength 0: no limit of its own (Qt's default would be 32767).
+        line_->setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : std::numeric_limits<int>::max());
+        if (model_.passwordChar() && !passwordStyle_) {
+            passwordStyle_ = new PasswordStyle(model_, this);
+            line_->setStyle(passwordStyle_);
+        }
         line_->setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
         line_->setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
         QPalette pal = line_->palette();
@@ -207,7 +330,8 @@ private:
         // box's name, as Qt's own field in a group box would.
         if (const QString name = faceOf(model_)->accessibleName(model_); line_->accessibleName() != name)
             line_->setAccessibleName(name);
-        const QString text = QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size()));
+        const QString text = inCharCase(
+            QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size())), model_.charCase());
         if (line_->text() != text)
             line_->setText(text);
         placeLine();
@@ -215,6 +339,7 @@ private:
 
     Edit& model_;
     QLineEdit* line_;
+    PasswordStyle* passwordStyle_ = nullptr;
 };
 
 // The row's widget makers: each row names its kind, so the model is of the
