@@ -7,10 +7,12 @@
 #include "core/kinds/edit.h"
 #include "core/failure.h"
 #include "core/kinds/group_box.h"
+#include "core/kinds/image.h"
 #include "core/kinds/label.h"
 #include "core/loader.h"
 #include "core/navigation.h"
 #include "core/parser.h"
+#include "core/picture.h"
 #include "core/kinds/shape.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +234,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Character
         WrongValueCase{"TEdit", "PasswordChar", "\"ab\""}, WrongValueCase{"TEdit", "PasswordChar", "\"\""},
         WrongValueCase{"TEdit", "PasswordChar", "256"}, WrongValueCase{"TEdit", "PasswordChar", "-1"},
-        WrongValueCase{"TEdit", "PasswordChar", "star"}));
+        WrongValueCase{"TEdit", "PasswordChar", "star"},
+        // A character that cannot be drawn for each one typed: a control
+        // character, or a byte that is no character by itself in UTF-8
+        WrongValueCase{"TEdit", "PasswordChar", "1"}, WrongValueCase{"TEdit", "PasswordChar", "31"},
+        WrongValueCase{"TEdit", "PasswordChar", "127"}, WrongValueCase{"TEdit", "PasswordChar", "128"},
+        WrongValueCase{"TEdit", "PasswordChar", "255"}, WrongValueCase{"TEdit", "PasswordChar", "\"\\t\""},
+        WrongValueCase{"TEdit", "PasswordChar", "\"\\xA4\""}));
+
+TEST(EditPasswordChar, EveryPrintableAsciiCharacterAndNoneLoad)
+{
+    for (const char* value : {"0", "32", "\"*\"", "\"#\"", "126", "\"~\""}) {
+        FakeMetrics metrics;
+        EXPECT_NO_THROW(build(panelText(std::string("TEdit E {\n  PasswordChar = ") + value + "\n}\n"), metrics))
+            << value;
+    }
+}
 
 TEST(LoadFailure, RootReferenceAndScrollBarValuesAreTyped)
 {
@@ -980,6 +997,141 @@ TEST(LabelMeasuredAtLoad, IsMeasuredAfterScalingInTheScaledFontAndAgainWhenItsCa
     EXPECT_EQ(boundsOf(label), (Bounds{16, 32, 14, 16}));
     label.setFontHeight(-24);
     EXPECT_EQ(boundsOf(label), (Bounds{16, 32, 24, 27}));
+}
+
+TEST(LabelMeasuredAtLoad, AWrappedCaptionKeepsTheWidthAndTakesTheHeightOfItsLines)
+{
+    // Font -11: 6 pixels a character, lines of 13.
+    const struct {
+        const char* caption;
+        int width;
+        int lines;
+    } cases[] = {
+        {"satu dua tiga", 100, 1},       // fits whole
+        {"satu dua tiga", 48, 2},        // "satu dua" is exactly 48
+        {"satu dua tiga", 47, 3},        // one word a line
+        {"panjangsekali kata", 30, 2},   // a word wider than the label stands alone
+        {"a    b", 6, 2},                // the spaces at a break are dropped
+        {"ab\\ncd ef", 30, 2},         // line breaks still break
+        {"ab\\n\\ncd", 30, 3},       // an empty line stays
+        {"", 40, 1},                     // one space
+        {"&satu &dua", 24, 2},           // measured without the accelerator marks
+    };
+    for (const auto& c : cases) {
+        FakeMetrics metrics;
+        auto form = build(panelText("TLabel L {\n  Left = 40\n  Top = 50\n  Width = " + std::to_string(c.width) +
+                                    "\n  Height = 5\n  WordWrap = True\n  Caption = \"" + c.caption + "\"\n}\n"),
+                          metrics);
+        EXPECT_EQ(boundsOf(get(*form, "L")), (Bounds{40, 50, c.width, 13 * c.lines})) << c.caption << " in " << c.width;
+    }
+}
+
+TEST(LabelMeasuredAtLoad, AWrappedCaptionIsBrokenAtTheScaledWidthIn120Ppi)
+{
+    // At 96 ppi "satu dua tiga" (78 pixels) fits 78; at 120 ppi the label
+    // is 96 wide and the font -14 is 7 pixels a character: it still fits
+    // (91), "empat" goes to a second line of 16.
+    for (const int ppi : {96, 120}) {
+        FakeMetrics metrics;
+        auto form = build(panelText("TLabel L {\n  Left = 13\n  Top = 26\n  Width = 78\n  Height = 13\n"
+                                    "  WordWrap = True\n  Caption = \"satu dua tiga empat\"\n}\n"),
+                          metrics, ppi);
+        EXPECT_EQ(boundsOf(get(*form, "L")), ppi == 96 ? (Bounds{13, 26, 78, 26}) : (Bounds{16, 32, 96, 32})) << ppi;
+    }
+}
+
+TEST(LabelWordWrap, LinesBreakAfterTheLastSpaceThatLetsTheWordsFit)
+{
+    FakeMetrics metrics;  // 6 pixels a character, tab stops every 48
+    const Font font;
+    const struct {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"satu dua tiga", 48, {"satu dua", "tiga"}},
+        {"satu  dua", 30, {"satu", "dua"}},
+        {"satu dua ", 54, {"satu dua "}},  // a line that fits keeps its spaces
+        {"satu dua  ", 48, {"satu dua"}},
+        {"  satu", 6, {"", "satu"}},
+        {"panjang x", 12, {"panjang", "x"}},
+        {"a\tb c", 66, {"a\tb c"}},  // the tab reaches 48, "b c" ends at 66
+        {"a\tb c", 65, {"a\tb", "c"}},
+        {"ab\r\ncd ef\rgh", 12, {"ab", "cd", "ef", "gh"}},
+        {"", 10, {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (auto line : wrapLines(metrics, font, c.text, c.width))
+            got.emplace_back(line);
+        EXPECT_EQ(got, c.lines) << c.text << " in " << c.width;
+    }
+}
+
+// --- Image: where the picture goes, and AutoSize ---------------------------------------
+
+TEST(ImagePicturePlace, StretchProportionalAndCenterAsTheClassicImage)
+{
+    const struct {
+        const char* what;
+        int pw, ph, bw, bh;
+        bool stretch, proportional, center;
+        PictureRect want;
+    } cases[] = {
+        {"own size from the top left", 20, 10, 40, 40, false, false, false, {0, 0, 20, 10}},
+        {"larger: own size, cut", 80, 60, 40, 40, false, false, false, {0, 0, 80, 60}},
+        {"centred", 20, 10, 40, 40, false, false, true, {10, 15, 20, 10}},
+        {"larger centred: cut on every side", 80, 60, 40, 40, false, false, true, {-20, -10, 80, 60}},
+        {"stretched to the box", 20, 10, 40, 40, true, false, false, {0, 0, 40, 40}},
+        {"proportional never grows", 20, 10, 40, 40, false, true, false, {0, 0, 20, 10}},
+        {"proportional shrinks a wide one", 80, 40, 40, 40, false, true, false, {0, 0, 40, 20}},
+        {"proportional shrinks a tall one", 30, 90, 40, 60, false, true, false, {0, 0, 20, 60}},
+        {"proportional, one side larger", 50, 10, 40, 40, false, true, false, {0, 0, 40, 8}},
+        {"proportional and centred", 80, 40, 40, 40, false, true, true, {0, 10, 40, 20}},
+        {"stretched proportionally grows", 20, 10, 40, 40, true, true, false, {0, 0, 40, 20}},
+        {"stretched proportionally, centred", 10, 20, 40, 30, true, true, true, {12, 0, 15, 30}},
+        {"aspect truncated, not rounded", 3, 2, 10, 10, true, true, false, {0, 0, 10, 6}},
+        {"an empty box", 20, 10, 0, 0, true, true, true, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placePicture(c.pw, c.ph, c.bw, c.bh, c.stretch, c.proportional, c.center), c.want) << c.what;
+}
+
+class SizedPicture : public Picture {
+public:
+    SizedPicture(int w, int h) : w_(w), h_(h) {}
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    const Bitmap& bitmap(int) override { return bmp_; }
+
+private:
+    int w_, h_;
+    Bitmap bmp_;
+};
+
+TEST(ImageAutoSize, TakesThePicturesSizeKeepingItsPlace)
+{
+    FakeMetrics metrics;
+    auto form = build(panelText("TImage A {\n  Left = 13\n  Top = 26\n  Width = 10\n  Height = 10\n"
+                                "  AutoSize = True\n}\n"
+                                "TImage Fixed {\n  Left = 13\n  Top = 60\n  Width = 10\n  Height = 10\n}\n"),
+                      metrics, 120);
+    auto& a = get<Image>(*form, "A");
+    auto& fixed = get<Image>(*form, "Fixed");
+    // No picture: scaled as any control.
+    EXPECT_EQ(boundsOf(a), (Bounds{16, 32, 12, 12}));
+    a.setPicture(std::make_unique<SizedPicture>(50, 80));
+    fixed.setPicture(std::make_unique<SizedPicture>(50, 80));
+    EXPECT_EQ(boundsOf(a), (Bounds{16, 32, 50, 80}));
+    EXPECT_EQ(boundsOf(fixed), (Bounds{16, 74, 12, 12}));
+    // Scaled again: the picture keeps its pixels, and so does the image.
+    a.scale(16, 13, 120);
+    EXPECT_EQ(boundsOf(a), (Bounds{20, 39, 50, 80}));
+    a.setAutoSize(false);
+    a.setBounds(20, 39, 5, 5);
+    EXPECT_EQ(boundsOf(a), (Bounds{20, 39, 5, 5}));
+    a.setAutoSize(true);
+    EXPECT_EQ(boundsOf(a), (Bounds{20, 39, 50, 80}));
 }
 
 // --- End of loading ----------------------------------------------------------------------

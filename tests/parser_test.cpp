@@ -184,6 +184,81 @@ TEST(Parser, ByteBlocksJoinHexStringsAndFilesInOrder)
     EXPECT_EQ(assets.asked, (std::vector<std::string>{"a.bin", "b-2_x.jpg", "a.bin"}));
 }
 
+TEST(Parser, ASizedAssetCarriesItsOwnLengthBeforeIt)
+{
+    // The length is the file's, least significant byte first, whatever the
+    // file holds: replacing an asset needs no count kept by hand.
+    struct Case {
+        std::size_t size;
+        Bytes length;
+    } cases[] = {
+        {0, {0, 0, 0, 0}},
+        {1, {1, 0, 0, 0}},
+        {1338, {0x3A, 0x05, 0, 0}},  // the lamp panel's bulb as it was counted by hand
+        {0x12345, {0x45, 0x23, 0x01, 0}},
+    };
+    for (const auto& c : cases) {
+        FakeAssets assets;
+        Bytes content(c.size);
+        for (std::size_t i = 0; i < content.size(); ++i)
+            content[i] = static_cast<std::uint8_t>(i * 7);
+        assets.files["bulb.jpg"] = content;
+        const Node root =
+            parseDescription("TForm1 F { P = bytes { 0A \"TJPEGImage\" sized\n file \"bulb.jpg\" 00 } }", {},
+                             assets.resolver());
+        Bytes expected = bytesOf("\x0ATJPEGImage");
+        expected.insert(expected.end(), c.length.begin(), c.length.end());
+        expected.insert(expected.end(), content.begin(), content.end());
+        expected.push_back(0);
+        EXPECT_EQ(root.assignments[0].value, Value{expected}) << c.size;
+    }
+}
+
+TEST(Parser, SizedStandsOnlyBeforeAFileItem)
+{
+    // Each misuse fails at the word `sized`, with what the word wants.
+    const char* sizedMessage =
+        "Invalid stream format: sized stands only before an asset, as in sized file \"bulb.jpg\"";
+    struct Case {
+        const char* block;
+        const char* message;
+        int column;
+    } cases[] = {
+        {"sized }", sizedMessage, 15},
+        {"sized 05 }", sizedMessage, 15},
+        {"sized \"bulb.jpg\" }", sizedMessage, 15},
+        {"sized sized file \"bulb.jpg\" }", sizedMessage, 15},
+        {"00 sized }", sizedMessage, 18},
+        {"sized", sizedMessage, 15},
+        // A word that only begins like it is no word of the block.
+        {"sizedfile \"bulb.jpg\" }", "Invalid stream format", 15},
+        // The asset's own faults stay at its `file` word.
+        {"sized file \"gone.jpg\" }", "Invalid stream format", 21},
+        {"sized file \"../bulb.jpg\" }", "Invalid stream format", 21},
+        {"sized file bulb.jpg }", "Invalid stream format", 26},
+    };
+    for (const auto& c : cases) {
+        FakeAssets assets;
+        assets.files["bulb.jpg"] = {1, 2, 3};
+        const std::string text = std::string("TForm1 F {\n  P = bytes { ") + c.block + "\n}";
+        const Failure f = parseFailure(text, assets.resolver());
+        EXPECT_EQ(f.kind(), "EReadError") << c.block;
+        EXPECT_EQ(f.message(), c.message) << c.block;
+        EXPECT_EQ(f.place().line, 2) << c.block;
+        EXPECT_EQ(f.place().column, c.column) << c.block;
+    }
+}
+
+TEST(Parser, SizedAssetsCountTowardsTheCap)
+{
+    FakeAssets assets;
+    assets.files["big.bin"] = Bytes(maxAssetBytes / 2 + 1, 0xAB);
+    const char* text = "TForm1 F {\n  P = bytes { sized file \"big.bin\" }\n  Q = bytes { sized file \"big.bin\" }\n}";
+    const Failure f = parseFailure(text, assets.resolver());
+    EXPECT_EQ(f.message(), "The files named in byte blocks come to more than 268435456 bytes");
+    expectPlace(f.place(), 3, 21);
+}
+
 // --- Assets -------------------------------------------------------------------
 
 TEST(Parser, UnsafeAssetNamesAreRefusedWithoutAskingTheResolver)

@@ -11,6 +11,7 @@
 //
 // The tool is no panel: it reads options, runs on Qt's offscreen platform and
 // uses a plain QApplication instead of the panels' start-up.
+#include "core/ascii.h"
 #include "core/failure.h"
 #include "core/form.h"
 #include "qt/form_window.h"
@@ -67,7 +68,7 @@ constexpr int maxDpi = 960;
 // than read: no real panel comes near it.
 constexpr off_t maxFileSize = 64 * 1024 * 1024;
 
-// The largest client area drawn into a PNG; beyond it the picture would be
+// The largest picture drawn into a PNG; beyond it the picture would be
 // gigabytes of background.
 constexpr long long maxPixels = 64LL * 1024 * 1024;
 
@@ -76,7 +77,10 @@ const char* const usageText =
     "  Loads DESCRIPTION like a panel does and prints what came of it as JSON.\n"
     "  --dpi N     the screen's logical pixels per inch for the scaling at load\n"
     "              (36 to 960, default 96)\n"
-    "  --png FILE  also write the window's client area, as drawn, to FILE\n"
+    "  --png FILE  also write the window's contents, as drawn, to FILE: as large\n"
+    "              as its stored outer size (Width x Height; no title bar or\n"
+    "              border is drawn), or the whole area that scrolls when the\n"
+    "              controls reach beyond it\n"
     "Exit codes: 0 loaded, 1 the description failed (or a file could not be\n"
     "read or written), 2 bad arguments.\n";
 
@@ -296,6 +300,59 @@ QJsonValue propertyJson(const Component& c, const char* path)
     return toJson(p->type->write(p->get(c)));
 }
 
+// A sub-object's properties ("Pen.Color", "Pen.Width", ...) as one object,
+// each under its name in lower case ("color", "width").
+QJsonObject subObjectJson(const Component& c, std::string_view object)
+{
+    QJsonObject o;
+    for (const PropertyInfo& p : c.kind().properties) {
+        const std::string_view path = p.path;
+        if (path.size() <= object.size() + 1 || path.substr(0, object.size()) != object || path[object.size()] != '.')
+            continue;
+        std::string key(path.substr(object.size() + 1));
+        for (char& ch : key)
+            ch = ascii::toLower(ch);
+        o[qs(key)] = toJson(p.type->write(p.get(c)));
+    }
+    return o;
+}
+
+// A property path, or a sub-object's name, and its key in the JSON.
+struct JsonKey {
+    const char* path;
+    const char* key;
+};
+
+// What a kind draws by its own settings, written for every control of a
+// kind that has them: a figure and the sub-objects it is drawn with.
+constexpr JsonKey drawnAlways[] = {{"Shape", "shape"}};
+constexpr JsonKey drawnObjects[] = {{"Brush", "brush"}, {"Pen", "pen"}};
+
+// Settings that change what is drawn only when they leave the kind's own
+// value (the panels keep them there): written only then, so a description
+// that does not store them reads as before.
+constexpr JsonKey drawnWhenSet[] = {
+    {"Alignment", "alignment"},   {"Layout", "layout"},       {"WordWrap", "word_wrap"},
+    {"ShowAccelChar", "show_accel_char"}, {"Transparent", "transparent"}, {"Default", "default"},
+    {"Center", "center"},         {"Stretch", "stretch"},     {"Proportional", "proportional"},
+    {"BorderStyle", "border_style"}, {"CharCase", "char_case"}, {"PasswordChar", "password_char"},
+};
+
+void drawnSettingsJson(const Component& c, QJsonObject& o)
+{
+    for (const auto& d : drawnAlways)
+        if (c.kind().find(d.path))
+            o[d.key] = propertyJson(c, d.path);
+    for (const auto& d : drawnObjects)
+        if (c.kind().hasObject(d.path))
+            o[d.key] = subObjectJson(c, d.path);
+    for (const auto& d : drawnWhenSet) {
+        const PropertyInfo* p = c.kind().find(d.path);
+        if (p && p->defaultValue && p->get(c) != p->defaultValue(c))
+            o[d.key] = toJson(p->type->write(p->get(c)));
+    }
+}
+
 QJsonObject componentJson(const Component& c)
 {
     QJsonObject o;
@@ -337,6 +394,7 @@ QJsonObject componentJson(const Component& c)
         o["font"] = fontJson(control->font());
         o["parent_font"] = control->parentFont();
     }
+    drawnSettingsJson(c, o);
     return o;
 }
 

@@ -67,6 +67,8 @@ namespace text {
 inline constexpr const char* resourceNotFound = "Resource %s not found";
 inline constexpr const char* invalidStream = "Invalid stream format";
 inline constexpr const char* notUtf8 = "Invalid stream format: the text is in UTF-16 or UTF-32, not in UTF-8";
+inline constexpr const char* sizedWithoutFile =
+    "Invalid stream format: sized stands only before an asset, as in sized file \"bulb.jpg\"";
 inline constexpr const char* assetsTooLarge = "The files named in byte blocks come to more than %s bytes";
 inline constexpr const char* classNotFound = "Class %s not found";
 inline constexpr const char* invalidName = "''%s'' is not a valid component name";
@@ -112,6 +114,18 @@ PANEL_RAISE_ invalidStream(SourcePlace place = {})
 PANEL_RAISE_ notUtf8(SourcePlace place = {})
 {
     return Failure(FailureKind::ReadError, text::notUtf8, std::move(place));
+}
+
+// `sized` in a byte block is not followed by `file "NAME"`.
+PANEL_RAISE_ sizedWithoutFile(SourcePlace place = {})
+{
+    return Failure(FailureKind::ReadError, text::sizedWithoutFile, std::move(place));
+}
+
+// A stored value of the right type that this platform cannot honour.
+PANEL_RAISE_ invalidValue(SourcePlace place = {})
+{
+    return Failure(FailureKind::ReadError, text::invalidValue, std::move(place));
 }
 
 // The asset files a description names come to more than it may pull in.

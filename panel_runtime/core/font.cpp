@@ -105,15 +105,70 @@ int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
     }
 }
 
-Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar)
+std::vector<std::string_view> wrapLines(TextMetrics& metrics, const Font& font, std::string_view text, int width)
+{
+    const TabStops tabs(metrics, font);
+    // x after `part` drawn from x, tabs expanded. Words are measured one at
+    // a time, so a long caption costs its length, not its length squared.
+    auto advance = [&](std::int64_t x, std::string_view part) {
+        for (;;) {
+            const auto t = part.find('\t');
+            x += metrics.textWidth(font, part.substr(0, t));
+            if (t == std::string_view::npos)
+                return x;
+            x = tabs.after(x);
+            part = part.substr(t + 1);
+        }
+    };
+    std::vector<std::string_view> lines;
+    for (std::string_view rest : splitLines(text)) {
+        for (;;) {
+            // The longest run of whole words that fits: each space ends a
+            // candidate; the first word is taken whatever its width.
+            std::size_t end = rest.find(' ');
+            if (end == std::string_view::npos) {
+                lines.push_back(rest);
+                break;
+            }
+            std::int64_t x = advance(0, rest.substr(0, end));
+            while (end < rest.size()) {
+                const std::size_t next = rest.find(' ', end + 1);
+                const std::size_t candidate = next == std::string_view::npos ? rest.size() : next;
+                const std::int64_t after = advance(x, rest.substr(end, candidate - end));
+                if (after > width)
+                    break;
+                x = after;
+                end = candidate;
+            }
+            // Spaces at the break belong to neither line.
+            std::size_t lineEnd = end;
+            while (lineEnd > 0 && rest[lineEnd - 1] == ' ')
+                --lineEnd;
+            std::size_t start = end;
+            while (start < rest.size() && rest[start] == ' ')
+                ++start;
+            lines.push_back(rest.substr(0, end == rest.size() ? end : lineEnd));
+            if (start >= rest.size())
+                break;
+            rest = rest.substr(start);
+        }
+    }
+    return lines;
+}
+
+Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar,
+                    std::optional<int> wrapWidth)
 {
     std::string text = (caption.empty() || (showAccelChar && caption == "&")) ? std::string(" ") : std::string(caption);
     if (showAccelChar)
         text = stripAccelerators(text);
-    const auto lines = splitLines(text);
+    const auto lines = wrapWidth ? wrapLines(metrics, font, text, *wrapWidth) : splitLines(text);
     Size size;
-    for (auto line : lines)
-        size.width = std::max(size.width, expandedWidth(metrics, font, line));
+    if (wrapWidth)
+        size.width = *wrapWidth;
+    else
+        for (auto line : lines)
+            size.width = std::max(size.width, expandedWidth(metrics, font, line));
     size.height = clampToInt(static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font));
     return size;
 }

@@ -4,8 +4,10 @@
 #include "core/enumeration.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace panel {
 
@@ -58,13 +60,22 @@ char32_t acceleratorKey(std::string_view caption);
 // letters, exactly for any other character.
 bool isAcceleratorKey(char32_t typed, char32_t key);
 
-// Size of a caption drawn left-aligned on lines broken only at line breaks,
-// tabs expanded, accelerator marks handled as in drawing. An empty caption,
-// or a lone "&", is measured as one space.
-Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar = true);
+// Size of a caption drawn left-aligned on lines broken at line breaks and,
+// given a wrap width, at word boundaries within it (wrapLines), tabs
+// expanded, accelerator marks handled as in drawing. An empty caption, or a
+// lone "&", is measured as one space. With a wrap width the width is that
+// width: the lines are broken to it, the block is as high as they need.
+Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar = true,
+                    std::optional<int> wrapWidth = std::nullopt);
 
 // Splits text at "\r\n", "\n" and "\r".
 std::vector<std::string_view> splitLines(std::string_view text);
+
+// The lines of text drawn within `width`: broken at line breaks, and within
+// a line after the last space that lets the words before it fit. The spaces
+// at a break are dropped; a word wider than the width stands alone on its
+// line (and is cut where it is drawn). Each line is a view into `text`.
+std::vector<std::string_view> wrapLines(TextMetrics& metrics, const Font& font, std::string_view text, int width);
 
 // The tab stops of a font, for measuring and drawing alike: one at every
 // eighth average character.

@@ -3,6 +3,7 @@
 #include "core/ascii.h"
 #include "core/failure.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace panel {
@@ -269,6 +270,30 @@ private:
         }
     }
 
+    // `file "NAME"` at the current place: the asset's bytes. Fails at the
+    // `file` word when the name is not a plain one, the asset is missing or
+    // the description's assets would pass their cap.
+    const Bytes& readAsset()
+    {
+        const SourcePlace place = here();
+        if (readIdent() != "file")
+            fail();
+        skipBlank();
+        if (peek() != '"')
+            fail();
+        const std::string name = readString();
+        std::optional<Bytes> content;
+        if (isPlainAssetName(name) && assets_)
+            content = assets_(name);
+        if (!content)
+            throw failures::invalidStream(place);
+        if (content->size() > maxAssetBytes - assetBytes_)
+            throw failures::assetsTooLarge(maxAssetBytes, place);
+        assetBytes_ += content->size();
+        asset_ = std::move(*content);
+        return asset_;
+    }
+
     Bytes readBytes()
     {
         skipBlank();
@@ -291,22 +316,28 @@ private:
                 continue;
             }
             if (c == 'f' && text_.substr(pos_, 4) == "file") {
+                const Bytes& content = readAsset();
+                bytes.insert(bytes.end(), content.begin(), content.end());
+                continue;
+            }
+            // `sized file "NAME"`: the asset's length in four bytes, least
+            // significant first, then the asset, so that a block that
+            // carries an asset's length needs no hand-kept count.
+            if (c == 's' && text_.substr(pos_, 5) == "sized") {
                 const SourcePlace place = here();
-                if (readIdent() != "file")
-                    fail();
-                skipBlank();
-                if (peek() != '"')
-                    fail();
-                const std::string name = readString();
-                std::optional<Bytes> content;
-                if (isPlainAssetName(name) && assets_)
-                    content = assets_(name);
-                if (!content)
+                if (readIdent() != "sized")
                     throw failures::invalidStream(place);
-                if (content->size() > maxAssetBytes - assetBytes_)
-                    throw failures::assetsTooLarge(maxAssetBytes, place);
-                assetBytes_ += content->size();
-                bytes.insert(bytes.end(), content->begin(), content->end());
+                skipBlank();
+                if (text_.substr(pos_, 4) != "file")
+                    throw failures::sizedWithoutFile(place);
+                const Bytes& content = readAsset();
+                // The cap on all assets together keeps the length well
+                // within four bytes.
+                static_assert(maxAssetBytes <= std::numeric_limits<std::uint32_t>::max());
+                const auto n = static_cast<std::uint32_t>(content.size());
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(static_cast<std::uint8_t>(n >> shift));
+                bytes.insert(bytes.end(), content.begin(), content.end());
                 continue;
             }
             const int hi = hexDigit(c);
@@ -345,6 +376,7 @@ private:
     const AssetResolver& assets_;
     std::size_t pos_ = 0;
     std::size_t assetBytes_ = 0;  // pulled in by `file` items so far
+    Bytes asset_;                 // the last one read
     int line_ = 1;
     int column_ = 1;
 };

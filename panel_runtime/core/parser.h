@@ -7,7 +7,7 @@
 //       Font.Style = [fsBold]
 //       Color = clBtnFace
 //       TImage Image1_status {
-//           Picture.Data = bytes { 0A "TJPEGImage" 47 25 00 00 file "bulb.jpg" }
+//           Picture.Data = bytes { 0A "TJPEGImage" sized file "bulb.jpg" }
 //       }
 //   }
 //
@@ -16,8 +16,9 @@
 // out. An assignment is `Path = value`. Values: integers (decimal, optional
 // minus), identifiers, strings in double quotes (escapes \" \\ \n \r \t \xHH),
 // sets `[a, b]`, and byte blocks `bytes { ... }` made of hex digit pairs,
-// strings (their bytes) and `file "name"` (the bytes of an asset file that
-// stands next to the description).
+// strings (their bytes), `file "name"` (the bytes of an asset file that
+// stands next to the description) and `sized file "name"` (the asset's
+// length in four bytes, least significant first, then its bytes).
 //
 // Nodes stand at most `maxNesting` levels below the root. The panels nest two
 // or three deep; the bound keeps every later walk of the tree (destroying it,

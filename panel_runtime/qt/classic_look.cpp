@@ -105,7 +105,7 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
     const std::string text = showAccel ? stripAccelerators(caption, &underlined) : std::string(caption);
     QtTextMetrics metrics;
     const int lineHeight = metrics.lineHeight(font);
-    const auto lines = splitLines(text);
+    const auto lines = placement.wordWrap ? wrapLines(metrics, font, text, at.width()) : splitLines(text);
     p.save();
     p.setPen(color);
     // The room left beside a line, and below the block of lines, in 64 bits:
@@ -116,10 +116,12 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
     const std::int64_t block = static_cast<std::int64_t>(lines.size()) * lineHeight;
     // Lines below the largest coordinate Qt is given cannot be seen.
     std::int64_t y = at.top() + share(at.height() - block, placement.layout, tlCenter, tlBottom);
-    int offset = 0;
     for (auto line : lines) {
         if (y > largestCoordinate)
             break;
+        // Where the line starts in the text: a line break or a wrap may
+        // drop one character or more before it.
+        const int offset = static_cast<int>(line.data() - text.data());
         const int u = underlined >= offset && underlined < offset + static_cast<int>(line.size()) ? underlined - offset : -1;
         std::int64_t x = at.left();
         if (placement.alignment != taLeftJustify)
@@ -127,7 +129,6 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
                        taRightJustify);
         if (y + lineHeight >= -largestCoordinate)
             drawLine(p, font, toQtCoordinate(x), toQtCoordinate(y), line, u);
-        offset += static_cast<int>(line.size()) + 1;
         y += lineHeight;
     }
     p.restore();
@@ -148,24 +149,28 @@ void paintButton(QPainter& p, Control& button, const Look& look)
     // A caption wider than the face is cut at the edges, never drawn over them.
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);
-
-    QtTextMetrics metrics;
-    int underlined = -1;
-    const std::string text = stripAccelerators(b.caption(), &underlined);
-    const int w = toQtCoordinate(metrics.textWidth(b.font(), text));
-    const int h = toQtCoordinate(metrics.lineHeight(b.font()));
-    int x = (r.width() - w) / 2;
-    int y = (r.height() - h) / 2;
-    if (look.pressed) {
-        ++x;
-        ++y;
+    // Centred both ways on the face inside the usual two rings of its edge,
+    // whatever ring the look draws, so a press moves it by one pixel and
+    // never breaks it anew. Without WordWrap the caption stays on one line:
+    // a line break in it shows as a space.
+    std::string caption;
+    if (b.wordWrap()) {
+        caption = b.caption();
+    } else {
+        const auto lines = splitLines(b.caption());
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            caption.append(k ? " " : "").append(lines[k]);
     }
+    QRect at = r.adjusted(2, 2, -2, -2);
+    if (look.pressed)
+        at.translate(1, 1);
+    const CaptionPlacement centred{taCenter, tlCenter, b.wordWrap()};
     if (b.enabled()) {
-        drawCaption(p, b.font(), QRect(x, y, w, h), b.caption(), true, toQColor(b.font().color));
+        drawCaption(p, b.font(), at, caption, true, toQColor(b.font().color), centred);
     } else {
         // The greyed caption: an etched copy in highlight under the shadow.
-        drawCaption(p, b.font(), QRect(x + 1, y + 1, w, h), b.caption(), true, toQColor(colors::clBtnHighlight));
-        drawCaption(p, b.font(), QRect(x, y, w, h), b.caption(), true, toQColor(colors::clBtnShadow));
+        drawCaption(p, b.font(), at.translated(1, 1), caption, true, toQColor(colors::clBtnHighlight), centred);
+        drawCaption(p, b.font(), at, caption, true, toQColor(colors::clBtnShadow), centred);
     }
     p.restore();
     if (look.focused)
@@ -218,7 +223,7 @@ void paintLabel(QPainter& p, Control& label, const Look&)
     QColor color = toQColor(l.font().color);
     if (!l.enabled())
         color = toQColor(colors::clGrayText);
-    drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color, {l.alignment(), l.layout()});
+    drawCaption(p, l.font(), r, l.caption(), l.showAccelChar(), color, {l.alignment(), l.layout(), l.wordWrap()});
 }
 
 void paintShape(QPainter& p, Control& shape, const Look&)
@@ -340,7 +345,15 @@ void paintImage(QPainter& p, Control& image, const Look&)
         } else {
             image = QImage(bmp.pixels.data(), bmp.width, bmp.height, bmp.width * 3, QImage::Format_RGB888);
         }
-        p.drawImage(box.topLeft(), image);
+        // At its own size, or scaled by Stretch and Proportional, each
+        // pixel of the box taken from the nearest one of the picture.
+        const PictureRect at = i.pictureRect();
+        const int x = toQtCoordinate(std::int64_t{box.left()} + at.x);
+        const int y = toQtCoordinate(std::int64_t{box.top()} + at.y);
+        if (at.w == bmp.width && at.h == bmp.height)
+            p.drawImage(QPoint(x, y), image);
+        else
+            p.drawImage(QRect(x, y, toQtCoordinate(at.w), toQtCoordinate(at.h)), image);
     }
     p.restore();
 }

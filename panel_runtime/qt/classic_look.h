@@ -60,15 +60,17 @@ void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty
 
 // Where the lines of a caption go in the rectangle they are drawn in: each
 // line to its left, right or middle (a label's Alignment), the block of lines
-// to its top, middle or bottom (a label's Layout).
+// to its top, middle or bottom (a label's Layout); with wordWrap the lines
+// also break at words within the rectangle's width (wrapLines).
 struct CaptionPlacement {
     int alignment = taLeftJustify;
     int layout = tlTop;
+    bool wordWrap = false;
 };
 
 // Draws text with accelerator marks handled and tabs expanded in `at`, one
-// line per line break, placed as `placement` says (from the top left unless
-// told otherwise).
+// line per line break (and per wrapped line), placed as `placement` says
+// (from the top left unless told otherwise).
 void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_view caption, bool showAccel,
                  const QColor& color, const CaptionPlacement& placement = {});
 

@@ -19,10 +19,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRegion>
+#include <QStyleFactory>
+#include <QValidator>
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace panel {
 
@@ -150,16 +155,65 @@ private:
     Button& model_;
 };
 
+// The letter case an edit box keeps its text in (CharCase): what it shows
+// and what is typed or pasted into it alike.
+QString inCharCase(const QString& text, int charCase)
+{
+    return charCase == ecUpperCase ? text.toUpper() : charCase == ecLowerCase ? text.toLower() : text;
+}
+
+class CharCaseValidator : public QValidator {
+public:
+    CharCaseValidator(const Edit& model, QObject* parent) : QValidator(parent), model_(model) {}
+    State validate(QString& input, int&) const override
+    {
+        input = inCharCase(input, model_.charCase());
+        return Acceptable;
+    }
+
+private:
+    const Edit& model_;
+};
+
+// Draws the box's own PasswordChar for each character of a password box, at
+// once, instead of the platform's bullet after a delay.
+class PasswordStyle : public QProxyStyle {
+public:
+    PasswordStyle(const Edit& model, QObject* parent)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), model_(model)
+    {
+        setParent(parent);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return model_.passwordChar();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    const Edit& model_;
+};
+
 // The edit box is Qt's own line edit, so that a screen reader meets one
 // text field with its text as the value, as it meets any line edit; the
 // classic frame is painted over the line edit's edge, which its text
 // margins keep clear of the text.
+// With AutoSelect it selects its whole text when the focus comes to it other
+// than by the mouse (Tab, an arrow key, the window's first focus); without,
+// it keeps the selection and caret it had. Its selection outlives the focus:
+// hidden while it is away (HideSelection True) or shown (False); Qt's own
+// field would drop it.
 class EditWidget : public QLineEdit, public ControlWidget {
 public:
     EditWidget(Edit& model, QWidget* parent) : QLineEdit(parent), model_(model)
     {
         setFrame(false);
         setContextMenuPolicy(Qt::NoContextMenu);
+        setValidator(new CharCaseValidator(model_, this));
         setFocusPolicy(Qt::StrongFocus);
         sync();
     }
@@ -179,19 +233,74 @@ protected:
         p.setClipRegion(QRegion(rect()) - QRegion(textArea()));
         faceOf(model_)->paint(p, model_, {});
     }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        const Selection kept{selectionStart(), selectionLength(), cursorPosition()};
+        QLineEdit::focusOutEvent(e);
+        if (kept.start < 0)
+            return;
+        kept_ = kept;
+        if (model_.hideSelection())
+            deselect();
+        else if (!hasSelectedText())
+            restore(kept);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (kept_ && !hasSelectedText())
+            restore(*kept_);
+        kept_.reset();
+        const bool hadSelection = hasSelectedText();
+        const int cursor = cursorPosition();
+        QLineEdit::focusInEvent(e);
+        // The window becoming active again gives the focus back where it
+        // was: that is no entering of the box.
+        const bool entered = e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason &&
+                             !(e->reason() == Qt::ActiveWindowFocusReason && focusedBefore_);
+        focusedBefore_ = true;
+        if (entered && model_.autoSelect()) {
+            selectAll();
+        } else if (!hadSelection && hasSelectedText()) {
+            // Qt's own selection on Tab, where AutoSelect is False.
+            deselect();
+            setCursorPosition(cursor);
+        }
+    }
 
 private:
+    struct Selection {
+        int start, length, cursor;
+    };
+    // The room QLineEdit leaves on each side of its text, within its text
+    // margins: taken back, so that the text starts at the inner edge of the
+    // box's border.
+    static constexpr int lineEditMargin = 2;
+
     int edge() const { return model_.borderStyle() == bsSingleBorder ? (model_.ctl3D() ? 2 : 1) : 0; }
     QRect textArea() const { return rect().adjusted(edge(), edge(), -edge(), -edge()); }
+
+    // The caret stays at the end of the selection where it stood.
+    void restore(const Selection& s)
+    {
+        if (s.cursor == s.start)
+            setSelection(s.start + s.length, -s.length);
+        else
+            setSelection(s.start, s.length);
+    }
 
     void sync()
     {
         syncGeometry(this, model_);
         setVisible(model_.visible());
         setEnabled(model_.enabled());
-        setTextMargins(edge(), edge(), edge(), edge());
+        setTextMargins(edge() - lineEditMargin, edge(), edge() - lineEditMargin, edge());
         setReadOnly(model_.readOnly());
-        setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : 32767);
+        // MaxLength 0: no limit of its own (Qt's default would be 32767).
+        setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : std::numeric_limits<int>::max());
+        if (model_.passwordChar() && !passwordStyle_) {
+            passwordStyle_ = new PasswordStyle(model_, this);
+            setStyle(passwordStyle_);
+        }
         setEchoMode(model_.passwordChar() ? QLineEdit::Password : QLineEdit::Normal);
         setFont(toQFont(model_.font()));  // unsmoothed, as every classic text
         QPalette pal = palette();
@@ -204,12 +313,16 @@ private:
         // the row's name says the same of this one.
         if (const QString name = faceOf(model_)->accessibleName(model_); accessibleName() != name)
             setAccessibleName(name);
-        const QString text = QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size()));
+        const QString text = inCharCase(
+            QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size())), model_.charCase());
         if (QLineEdit::text() != text)
             setText(text);
     }
 
     Edit& model_;
+    PasswordStyle* passwordStyle_ = nullptr;
+    bool focusedBefore_ = false;
+    std::optional<Selection> kept_;
 };
 
 // The row's widget makers: each row names its kind, so the model is of the

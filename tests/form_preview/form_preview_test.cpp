@@ -437,6 +437,161 @@ std::string pictureBlock(const char* file, std::size_t size)
     return std::string("bytes { ") + head + file + "\" }";
 }
 
+// ---------------------------------------------------------------------------
+// The kinds' stored values, measured in the JSON and drawn in the PNG alike,
+// at 96 and at 120 pixels per inch. The picture is a JPEG made here, of
+// another length than the lamp panel's bulb: `sized file` writes its length.
+
+const char* const storedValues = R"(TForm1 Form1 {
+    Width = 480
+    Height = 320
+    Color = clBtnFace
+    Font.Height = -11
+    Font.Name = "MS Sans Serif"
+    PixelsPerInch = 96
+    TextHeight = 13
+    TLabel Wrap {
+        Left = 10
+        Top = 10
+        Width = 60
+        WordWrap = True
+        Caption = "satu dua lima enam"
+    }
+    TLabel Plain {
+        Left = 10
+        Top = 100
+        Caption = "satu dua lima enam"
+    }
+    TImage Auto {
+        Left = 100
+        Top = 10
+        Width = 5
+        Height = 5
+        AutoSize = True
+        Picture.Data = bytes { 0A "TJPEGImage" sized file "pic.jpg" }
+    }
+    TImage Fit {
+        Left = 150
+        Top = 10
+        Width = 40
+        Height = 40
+        Stretch = True
+        Proportional = True
+        Center = True
+        Picture.Data = bytes { 0A "TJPEGImage" sized file "pic.jpg" }
+    }
+    TEdit E {
+        Left = 10
+        Top = 150
+        CharCase = ecUpperCase
+        PasswordChar = "*"
+        TabOrder = 0
+    }
+    TButton Bt {
+        Left = 10
+        Top = 200
+        WordWrap = True
+        Caption = "Hidup Mati"
+        TabOrder = 1
+    }
+    TShape S {
+        Left = 250
+        Top = 10
+        Brush.Style = bsClear
+        Pen.Width = 2
+        Pen.Mode = pmXor
+    }
+}
+)";
+
+struct StoredRun {
+    QJsonObject doc;
+    QImage png;
+};
+
+StoredRun storedValuesAt(int dpi)
+{
+    StoredRun run;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return run;
+    // A red picture of 30 x 20 pixels.
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    EXPECT_TRUE(picture.save(dir.filePath(QStringLiteral("pic.jpg")), "JPG", 100));
+    EXPECT_NE(QFileInfo(dir.filePath(QStringLiteral("pic.jpg"))).size(), 1338);
+    EXPECT_TRUE(writeFile(dir.filePath(QStringLiteral("stored.form")), storedValues));
+    const ToolRun r = runTool({QStringLiteral("--dpi"), QString::number(dpi), QStringLiteral("--png"),
+                               QStringLiteral("stored.png"), QStringLiteral("stored.form")},
+                              dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    run.doc = QJsonDocument::fromJson(r.out).object();
+    run.png = QImage(dir.filePath(QStringLiteral("stored.png")));
+    return run;
+}
+
+bool reddish(const QImage& img, int x, int y)
+{
+    const QColor c = img.pixelColor(x, y);
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+TEST(StoredValuesPreview, MeasuredInTheJsonAndDrawnInThePngAt96And120)
+{
+    for (const int dpi : {96, 120}) {
+        SCOPED_TRACE(dpi);
+        const StoredRun run = storedValuesAt(dpi);
+        ASSERT_FALSE(run.png.isNull());
+        const int line = dpi == 96 ? 13 : 16;
+        auto scaled = [dpi](int v) { return dpi == 96 ? v : (v * 16 * 2 + 13) / 26; };
+
+        // A wrapped label keeps its (scaled) width and grows by whole lines;
+        // the same caption unwrapped is one line.
+        const QJsonObject wrap = componentNamed(run.doc, QStringLiteral("Wrap"));
+        EXPECT_EQ(wrap.value(QStringLiteral("word_wrap")), QJsonValue(QStringLiteral("True")));
+        EXPECT_EQ(wrap.value(QStringLiteral("width")).toInt(), scaled(70) - scaled(10));
+        EXPECT_EQ(wrap.value(QStringLiteral("height")).toInt() % line, 0);
+        EXPECT_GE(wrap.value(QStringLiteral("height")).toInt(), 2 * line);
+        const QJsonObject plain = componentNamed(run.doc, QStringLiteral("Plain"));
+        EXPECT_FALSE(plain.contains(QStringLiteral("word_wrap")));
+        EXPECT_EQ(plain.value(QStringLiteral("height")).toInt(), line);
+        EXPECT_GT(plain.value(QStringLiteral("width")).toInt(), wrap.value(QStringLiteral("width")).toInt());
+
+        // AutoSize: the picture's own pixels, whatever the density.
+        const QJsonObject autoSized = componentNamed(run.doc, QStringLiteral("Auto"));
+        EXPECT_EQ(bounds(autoSized), (QJsonArray{scaled(100), scaled(10), 30, 20}));
+        EXPECT_FALSE(autoSized.contains(QStringLiteral("stretch")));
+        EXPECT_TRUE(reddish(run.png, scaled(100) + 15, scaled(10) + 10));
+        EXPECT_FALSE(reddish(run.png, scaled(100) + 31, scaled(10) + 10));
+
+        // Stretched proportionally and centred: as wide as the box, its
+        // aspect kept, the face above and below.
+        const QJsonObject fit = componentNamed(run.doc, QStringLiteral("Fit"));
+        for (const char* key : {"stretch", "proportional", "center"})
+            EXPECT_EQ(fit.value(QLatin1String(key)), QJsonValue(QStringLiteral("True"))) << key;
+        const int fx = fit.value(QStringLiteral("left")).toInt(), fy = fit.value(QStringLiteral("top")).toInt();
+        const int fw = fit.value(QStringLiteral("width")).toInt(), fh = fit.value(QStringLiteral("height")).toInt();
+        const int ph = 20 * fw / 30, top = (fh - ph) / 2;
+        EXPECT_TRUE(reddish(run.png, fx + 1, fy + top + 1));
+        EXPECT_TRUE(reddish(run.png, fx + fw - 2, fy + top + ph - 2));
+        EXPECT_FALSE(reddish(run.png, fx + fw / 2, fy + top - 2));
+        EXPECT_FALSE(reddish(run.png, fx + fw / 2, fy + top + ph + 1));
+
+        const QJsonObject edit = componentNamed(run.doc, QStringLiteral("E"));
+        EXPECT_EQ(edit.value(QStringLiteral("char_case")), QJsonValue(QStringLiteral("ecUpperCase")));
+        EXPECT_EQ(edit.value(QStringLiteral("password_char")), QJsonValue(42));
+        EXPECT_EQ(componentNamed(run.doc, QStringLiteral("Bt")).value(QStringLiteral("word_wrap")),
+                  QJsonValue(QStringLiteral("True")));
+
+        const QJsonObject shape = componentNamed(run.doc, QStringLiteral("S"));
+        EXPECT_EQ(shape.value(QStringLiteral("shape")), QJsonValue(QStringLiteral("stRectangle")));
+        EXPECT_EQ(shape.value(QStringLiteral("brush")).toObject(),
+                  (QJsonObject{{"color", "clWhite"}, {"style", "bsClear"}}));
+        EXPECT_EQ(shape.value(QStringLiteral("pen")).toObject(),
+                  (QJsonObject{{"color", "clBlack"}, {"width", 2}, {"style", "psSolid"}, {"mode", "pmXor"}}));
+    }
+}
+
 class BrokenDescription : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenDescription, ReportsKindMessageAndPlace)
@@ -759,10 +914,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FanPanelPicture, ::testing::ValuesIn(pixelCases)
            std::to_string(info.param.y);
 });
 
-TEST(FanPanelPictureSize, IsTheClientAreaOrTheControlsExtent)
+TEST(FanPanelPictureSize, IsTheStoredOuterSizeOrTheControlsExtent)
 {
-    // 480 x 320 holds the controls at 96 dpi; at 120 they reach 543 x 336,
-    // and the client area that scrolls grows to hold them.
+    // The window's stored Width x Height, 480 x 320, holds the controls at
+    // 96 dpi; at 120 they reach 543 x 336, and the area that scrolls grows
+    // to hold them.
     EXPECT_EQ(fanPicture(96).size(), QSize(480, 320));
     EXPECT_EQ(fanPicture(120).size(), QSize(543, 336));
 }

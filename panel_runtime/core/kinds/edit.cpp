@@ -1,5 +1,6 @@
 #include "core/kinds/edit.h"
 
+#include "core/failure.h"
 #include "core/form.h"
 #include "core/kinds/kinds.h"
 
@@ -61,6 +62,14 @@ void Edit::adjustHeight()
 {
     if (const auto h = heightByRule(*this))
         setBounds(left(), top(), width(), *h);
+}
+
+void Edit::setPasswordChar(int v)
+{
+    if (v != 0 && (v < 0x20 || v > 0x7E))
+        throw failures::invalidValue();
+    passwordChar_ = v;
+    notify(Aspect::Look);
 }
 
 void Edit::setAutoSize(bool v)

@@ -26,15 +26,21 @@ public:
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int v);
     int maxLength() const { return maxLength_; }
-    void setMaxLength(int v) { maxLength_ = v; }
+    // 0 (or a negative length, which limits nothing a box could hold): no
+    // limit.
+    void setMaxLength(int v) { maxLength_ = v; notify(Aspect::Look); }
     int passwordChar() const { return passwordChar_; }
-    void setPasswordChar(int v) { passwordChar_ = v; notify(Aspect::Look); }
+    // Drawn for each character of the text; 0: none. A control character,
+    // or a byte above 126 (no character by itself in this system's UTF-8
+    // text), cannot be drawn: refused.
+    void setPasswordChar(int v);
     int charCase() const { return charCase_; }
-    void setCharCase(int v) { charCase_ = v; }
+    // The case of the text shown and typed (the text stored is kept).
+    void setCharCase(int v) { charCase_ = v; notify(Aspect::Look); }
     bool autoSelect() const { return autoSelect_; }
     void setAutoSelect(bool v) { autoSelect_ = v; }
     bool hideSelection() const { return hideSelection_; }
-    void setHideSelection(bool v) { hideSelection_ = v; }
+    void setHideSelection(bool v) { hideSelection_ = v; notify(Aspect::Look); }
 
     bool takesTypedText() const override { return enabled() && !readOnly_; }
 

@@ -54,13 +54,23 @@ void Label::setAutoSize(bool v)
     adjustBounds();
 }
 
+void Label::setWordWrap(bool v)
+{
+    if (v == wordWrap_)
+        return;
+    wordWrap_ = v;
+    notify(Aspect::Look);
+    adjustBounds();
+}
+
 void Label::loaded() { adjustBounds(); }
 
 void Label::adjustBounds()
 {
     if (!autoSize_ || loading() || initializing() || !owner())
         return;
-    const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_);
+    const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_,
+                                  wordWrap_ ? std::optional<int>(width()) : std::nullopt);
     // The right edge stays where it was; 64 bits, as it may stand anywhere.
     const std::int64_t right = std::int64_t{left()} + width();
     const int l = alignment_ == taRightJustify ? clampToInt(right - s.width) : left();

@@ -11,7 +11,9 @@ enum Alignment { PANEL_ALIGNMENTS(PANEL_ENUMERATOR) };
 enum TextLayout { PANEL_TEXT_LAYOUTS(PANEL_ENUMERATOR) };
 
 // Text drawn by its parent. With AutoSize it takes the size of its caption
-// at the end of loading and whenever its caption or font changes later.
+// at the end of loading and whenever its caption or font changes later;
+// with WordWrap its lines break at words within its width, which it keeps,
+// and only its height follows the caption.
 class Label : public Control {
 public:
     using Control::Control;
@@ -23,7 +25,7 @@ public:
     int layout() const { return layout_; }
     void setLayout(int v) { layout_ = v; notify(Aspect::Look); }
     bool wordWrap() const { return wordWrap_; }
-    void setWordWrap(bool v) { wordWrap_ = v; notify(Aspect::Look); }
+    void setWordWrap(bool v);
     bool showAccelChar() const { return showAccelChar_; }
     void setShowAccelChar(bool v) { showAccelChar_ = v; notify(Aspect::Look); }
     bool transparent() const { return transparent_; }
@@ -36,7 +38,7 @@ public:
     bool opaque() const override { return !transparent_; }
     void loaded() override;
     // Takes the measured size of the caption, keeping Left and Top (the
-    // right edge when right-justified).
+    // right edge when right-justified); a wrapped caption keeps the width.
     void adjustBounds();
 
 protected:
