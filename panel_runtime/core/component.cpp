@@ -380,15 +380,17 @@ void WinControl::passCtl3DDown()
     });
 }
 
-bool WinControl::canFocus() const
+bool Control::openUpToWindow() const
 {
-    if (!focusable())
-        return false;
     for (const Control* c = this; c; c = c->parent())
         if (!c->visible() || !c->enabled())
             return false;
     return true;
 }
+
+bool WinControl::canFocus() const { return canFocusBelow(!parent() || parent()->openUpToWindow()); }
+
+bool WinControl::canFocusBelow(bool parentsOpen) const { return parentsOpen && focusable() && visible() && enabled(); }
 
 void WinControl::scaleChildren(int m, int d, int screenPpi)
 {

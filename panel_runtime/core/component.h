@@ -100,6 +100,8 @@ public:
     void setVisible(bool v);
     bool enabled() const { return enabled_; }
     void setEnabled(bool v);
+    // Whether it and every parent up to the window are visible and enabled.
+    bool openUpToWindow() const;
 
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -229,6 +231,10 @@ public:
     // Whether a press or a key may give this control the focus: it and every
     // parent up to the window are visible and enabled.
     bool canFocus() const;
+    // The same rule when the parents' part is known (a walk down the tab
+    // lists carries it): `parentsOpen` says whether the parent and every one
+    // above it are visible and enabled.
+    bool canFocusBelow(bool parentsOpen) const;
     // Whether the kind can hold the focus at all (a label cannot).
     virtual bool focusable() const { return true; }
 
