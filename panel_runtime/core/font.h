@@ -34,8 +34,9 @@ public:
     virtual ~TextMetrics() = default;
     // Height of the text "0", which is the font's line height.
     virtual int lineHeight(const Font& font) = 0;
-    // Advance width of one line of plain text (no tabs, no ampersands).
-    virtual int textWidth(const Font& font, std::string_view line) = 0;
+    // Advance width of one line of plain text (no tabs, no ampersands), in
+    // 64 bits: a long line in a large font is wider than an int holds.
+    virtual std::int64_t textWidth(const Font& font, std::string_view line) = 0;
     // The font's average character width, which sets the tab stops.
     virtual int averageCharWidth(const Font& font) = 0;
 };
@@ -53,7 +54,9 @@ std::string stripAccelerators(std::string_view caption, int* underlined = nullpt
 
 // Size of a caption drawn left-aligned on lines broken only at line breaks,
 // tabs expanded, accelerator marks handled as in drawing. An empty caption,
-// or a lone "&", is measured as one space.
+// or a lone "&", is measured as one space. A caption wider or higher than
+// an int holds has no size a control can take: it fails with
+// failures::textTooLarge, naming the size it measured.
 Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar = true);
 
 // Splits text at "\r\n", "\n" and "\r".
@@ -72,7 +75,7 @@ private:
     std::int64_t width_;
 };
 
-// Width of one line with its tabs expanded.
-int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
+// Width of one line with its tabs expanded, in 64 bits.
+std::int64_t expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
 
 }  // namespace panel
