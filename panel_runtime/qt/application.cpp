@@ -306,7 +306,15 @@ void TApplication::finalize()
 
 void TApplication::terminate()
 {
-    QMetaObject::invokeMethod(qt_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qt_.get(),
+        [this] {
+            // Boxes still waiting are not shown: the end closes the one up
+            // and ends the loop beneath it, as it ended every box's loop.
+            ending_ = true;
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void TApplication::showException(const std::exception& e)
@@ -318,13 +326,32 @@ void TApplication::showException(const std::exception& e)
     std::fputc('\n', stderr);
     if (!canShowBoxes())
         return;
+    // The box's own loop goes on drawing the window, and a failure there (a
+    // picture refused in each of many group boxes) comes back here while the
+    // box is up. On the classic runtime each such failure opened a box of
+    // its own from within the loop of the one before, at the same place on
+    // the screen: the user saw one box in front and closed them one after
+    // the other. A loop within a loop per failure is a stack that grows with
+    // the number of failures (383 boxes came to nearly 5,000 frames), so
+    // here a failure that arrives while a box is up waits its turn, and the
+    // user still sees one box at a time, each with its own failure, in the
+    // order the failures came, the next as soon as the one before is closed.
+    pendingBoxes_.push_back(text);
+    if (boxShown_)
+        return;
+    boxShown_ = true;
     QWidget* active = QApplication::activeWindow();
     QWidget* focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    while (!pendingBoxes_.empty() && !ending_) {
+        const std::string next = std::move(pendingBoxes_.front());
+        pendingBoxes_.pop_front();
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                        QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    pendingBoxes_.clear();
+    boxShown_ = false;
     if (active) {
         active->activateWindow();
         if (focus)
