@@ -56,12 +56,27 @@ bool canShowBoxes()
 // program normally. The handler only writes to a socket that the loop
 // watches; no thread and no timer.
 int signalSocket[2] = {-1, -1};
-// Until the loop watches the socket (the runtime is still setting itself up:
-// connecting to the display, loading Qt's plugins), a signal ends the
-// process at once with exit code 0. Nothing is shown yet and the programs
-// keep no file or setting, so there is nothing to end in order, and a session
-// that ends must not wait for a start-up that may itself wait on the display.
+// Only while a loop runs does anything read that socket. Outside one (the
+// runtime is still setting itself up: connecting to the display, loading
+// Qt's plugins, making the windows), a signal ends the process at once with
+// exit code 0. The programs keep no file or setting, so there is nothing to
+// end in order, and a session that ends must not wait for a start-up that
+// may itself wait on the display: a signal left for a loop that had not
+// begun went unheard while the window was being made and the display never
+// answered (a start-up short of memory waited for good there).
 volatile std::sig_atomic_t loopWatches = 0;
+
+// A loop that reads the socket runs for as long as this lives.
+class LoopWatch {
+public:
+    LoopWatch() : before_(loopWatches) { loopWatches = signalSocket[1] >= 0 ? 1 : 0; }
+    ~LoopWatch() { loopWatches = before_; }
+    LoopWatch(const LoopWatch&) = delete;
+    LoopWatch& operator=(const LoopWatch&) = delete;
+
+private:
+    std::sig_atomic_t before_;
+};
 
 void onSignal(int)
 {
@@ -101,9 +116,12 @@ void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         runtimeError(locate(caller).second);
     // No keyboard map could be made at start (memory used up): Qt gives up
     // the display connection and then waits for good for its reader
-    // thread, which waits on the display.
-    if (startingUp && type == QtCriticalMsg && context.category &&
-        std::string_view(context.category) == "qt.qpa.xkeyboard")
+    // thread, which waits on the display. Qt says so as a critical message,
+    // or as the warning that the map could not be compiled (seen at an
+    // address space of 96 MB); a panel without a keyboard map could not
+    // take the keys it relies on either.
+    if (startingUp && (type == QtCriticalMsg || message == QLatin1String("failed to compile a keymap")) &&
+        context.category && std::string_view(context.category) == "qt.qpa.xkeyboard")
         runtimeError(locate(caller).second);
     // The runtime could not set itself up (no display).
     if (type == QtFatalMsg && startingUp)
@@ -172,7 +190,6 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
             [[maybe_unused]] auto n = ::read(signalSocket[1], buf, sizeof buf);
             terminate();
         });
-        loopWatches = 1;
     }
 }
 
@@ -246,6 +263,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         if (canShowBoxes()) {
             QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
                             QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
+            const LoopWatch watch;
             box.exec();
         }
         finalize();
@@ -275,7 +293,10 @@ void TApplication::run()
             window_->activateWindow();
         }
     }
-    qt_->exec();
+    {
+        const LoopWatch watch;
+        qt_->exec();
+    }
     running_ = false;
     // The end-of-run clean-up: hide, then destroy the window and all of its
     // components.
