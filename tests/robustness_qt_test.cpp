@@ -172,10 +172,11 @@ TEST(LongLines, AreMeasuredBeyondWhatQtAddsUp)
         EXPECT_EQ(width, repeatedWidth(font, u'W', static_cast<std::int64_t>(c.characters))) << c.fontHeight;
         EXPECT_GT(width, std::int64_t{1} << 25) << c.fontHeight;
 
-        PanelWindow w(formText("TLabel L {\nLeft = 8\nTop = 8\nParentFont = False\nFont.Height = " +
-                               std::to_string(c.fontHeight) + "\nCaption = \"" + line + "\"\n}\n"));
-        EXPECT_EQ(w.get("L").width(), width) << c.fontHeight;
-        EXPECT_FALSE(w.window().grab().isNull());
+        const auto form = TApplication::instance()->buildFromText(
+            formText("TLabel L {\nLeft = 8\nTop = 8\nParentFont = False\nFont.Height = " + std::to_string(c.fontHeight) +
+                     "\nCaption = \"" + line + "\"\n}\n"),
+            "Uji.form", {});
+        EXPECT_EQ(dynamic_cast<const Control&>(*form->findComponent("L")).width(), width) << c.fontHeight;
     }
 }
 

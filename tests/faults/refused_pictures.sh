@@ -15,12 +15,15 @@ bin=$1 count=$2 name=$(basename "$1")
 message='JPEG error #41.'
 
 # The error boxes shown now (viewable top-level windows titled as the box
-# is) in BOXES.
+# is, the program's title; the application window that carries the taskbar
+# entry has that title too, and is 1 x 1) in BOXES.
 boxes_of() {
-  local pid=$1 w
+  local pid=$1 w width
   BOXES=()
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$name" ]] && BOXES+=("$w")
+    [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$name" ]] || continue
+    width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ { print $2 }')
+    ((${width:-0} > 1)) && BOXES+=("$w")
   done
   return 0
 }
