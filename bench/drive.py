@@ -341,6 +341,7 @@ plot {plots}
 
 
 PHASES = ["parse", "read", "scale", "loaded", "build", "window", "paint", "close", "destroy"]
+FOCUS_PHASES = ["parse", "build", "sequence", "tab", "arrow", "first_focus"]
 
 
 def loader(bindir, lamp_form, outdir, largest):
@@ -348,10 +349,14 @@ def loader(bindir, lamp_form, outdir, largest):
                          stdout=subprocess.PIPE, check=True, text=True).stdout
     lamp = {}
     rows = []
+    focus = []
     for line in out.splitlines():
         f = line.split("\t")
         if f[0] == "lamp":
             lamp = dict(x.split("=") for x in f[1:])
+        elif f[0] in ("nested", "wide"):
+            focus.append({"variant": f[0], "n": int(f[1]), "reps": int(f[2]),
+                          **{ph: float(v) for ph, v in zip(FOCUS_PHASES, f[3:])}})
         elif f[0] in ("groups", "flat"):
             rows.append({"variant": f[0], "n": int(f[1]), "reps": int(f[2]),
                          **{ph: float(v) for ph, v in zip(PHASES, f[3:])}})
@@ -363,7 +368,22 @@ def loader(bindir, lamp_form, outdir, largest):
                     t.write(f"{r['n']} " + " ".join(f"{r[ph]:.1f}" for ph in PHASES)
                             + f" {r['parse'] + r['build']:.1f}\n")
             t.write("\n\n")
-    return rows, lamp
+    return rows, lamp, focus
+
+
+def focus_table(focus):
+    lines = [
+        "ns per component (the least of the repetitions): `nested` = group boxes each inside the one before with one "
+        "button at the bottom, `wide` = buttons under the window, all but the last disabled; `tab` = Tab from the one "
+        "button that can take the focus (the whole tab sequence walked), `arrow` = an arrow key from it.",
+        "",
+        "| variant | components | reps | " + " | ".join(FOCUS_PHASES) + " |",
+        "|---|---|---|" + "---|" * len(FOCUS_PHASES),
+    ]
+    for r in focus:
+        lines.append(f"| {r['variant']} | {r['n']:,} | {r['reps']} | "
+                     + " | ".join(f"{r[ph]:.0f}" for ph in FOCUS_PHASES) + " |")
+    return lines
 
 
 def loader_tables(rows):
@@ -483,7 +503,7 @@ def main():
         peer_plot(fig, present, a.work, os.path.join(a.out, "loader_peers.png"))
 
     log("loader scaling")
-    rows, lamp = loader(a.bin, a.lamp_form, a.work, a.loader_max)
+    rows, lamp, focus = loader(a.bin, a.lamp_form, a.work, a.loader_max)
     plot(a.work, os.path.join(a.out, "loader_scaling.png"))
     load_end = os.getloadavg()
 
@@ -559,6 +579,10 @@ def main():
         "In-process (`loader_bench`, offscreen platform, real Qt text metrics); plot: `loader_scaling.png`.",
         "",
         *loader_tables(rows),
+        "",
+        "Focus searches over deep and wide windows (the model alone: windows nested this deep are not made):",
+        "",
+        *focus_table(focus),
         "",
         "## The lamp panel's pictures",
         "",

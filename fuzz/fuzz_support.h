@@ -32,6 +32,11 @@ inline bool expectedFailure(const Failure& f)
     case FailureKind::Jpeg:
     case FailureKind::OutOfMemory:
         return true;
+    case FailureKind::OutOfResources: {
+        // A label's caption that measures wider or higher than an int holds.
+        const std::string_view tooLarge(text::textTooLarge);
+        return f.message().compare(0, tooLarge.find('('), tooLarge.substr(0, tooLarge.find('('))) == 0;
+    }
     default:
         return false;
     }

@@ -35,9 +35,9 @@ public:
             return it->second;
         return ruleLineHeight(font);
     }
-    int textWidth(const Font& font, std::string_view line) override
+    std::int64_t textWidth(const Font& font, std::string_view line) override
     {
-        return clampToInt(static_cast<std::int64_t>(line.size()) * advance(font));
+        return static_cast<std::int64_t>(line.size()) * advance(font);
     }
     int averageCharWidth(const Font& font) override { return advance(font); }
 

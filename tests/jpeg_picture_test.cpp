@@ -522,7 +522,7 @@ TEST_F(JpegPictureTest, ACutBodyShowsTheTopAndFlatGreyBelow)
 class FixedMetrics : public TextMetrics {
 public:
     int lineHeight(const Font&) override { return 13; }
-    int textWidth(const Font&, std::string_view line) override { return static_cast<int>(line.size()) * 6; }
+    std::int64_t textWidth(const Font&, std::string_view line) override { return static_cast<std::int64_t>(line.size()) * 6; }
     int averageCharWidth(const Font&) override { return 6; }
 };
 

@@ -5,11 +5,13 @@
 #include "core/loader.h"
 #include "core/navigation.h"
 #include "core/parser.h"
+#include "core/kinds/button.h"
 #include "core/kinds/shape.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,159 @@ INSTANTIATE_TEST_SUITE_P(
         InViewCase{"with a margin at the content's end", "Edge", {0, 0}, true, true, 8, {408, 408}},
         InViewCase{"an axis without a bar stays", "Far", {0, 0}, false, true, 0, {0, 225}},
         InViewCase{"no bars at all", "Far", {5, 5}, false, false, 0, {5, 5}}));
+
+// --- The search against the plain rule ---------------------------------------------------
+
+// The rule as stated, without the walk's shortcuts: the tab sequence by
+// recursion, and whether a control can take the focus asked up its parents.
+void plainSequence(const WinControl& container, std::vector<const WinControl*>& out)
+{
+    for (const WinControl* w : container.tabList()) {
+        out.push_back(w);
+        plainSequence(*w, out);
+    }
+}
+
+bool plainCanFocus(const WinControl& w)
+{
+    if (!w.focusable())
+        return false;
+    for (const Control* c = &w; c; c = c->parent())
+        if (!c->visible() || !c->enabled())
+            return false;
+    return true;
+}
+
+const WinControl* plainNext(const WinControl& container, const WinControl* current, bool forward, SearchFilter filter)
+{
+    std::vector<const WinControl*> seq;
+    plainSequence(container, seq);
+    const long n = static_cast<long>(seq.size());
+    if (n == 0)
+        return nullptr;
+    long start = forward ? n - 1 : 0;
+    for (long i = 0; i < n; ++i)
+        if (seq[static_cast<std::size_t>(i)] == current)
+            start = i;
+    long i = start;
+    do {
+        i = forward ? (i + 1) % n : (i - 1 + n) % n;
+        const WinControl* w = seq[static_cast<std::size_t>(i)];
+        if (plainCanFocus(*w) && (!filter.tabStopsOnly || w->tabStop()) &&
+            (!filter.childrenOnly || w->parent() == &container))
+            return w;
+    } while (i != start);
+    return nullptr;
+}
+
+// A random window: group boxes and buttons nested at random, some of them
+// hidden, disabled or no tab stop, some with a stored tab order; `chain`
+// levels below, the first child of each box is a box again, so that in some
+// windows a chain of boxes hundreds deep holds buttons at every level, and a
+// hidden or disabled box far up shuts out everything below it.
+std::string randomChildren(std::mt19937& rng, int& count, int depth, int chain)
+{
+    std::string out;
+    const int siblings = static_cast<int>(rng() % (depth == 0 ? 12 : 5));
+    for (int i = 0; i < siblings + (chain > 0 ? 1 : 0) && count < 2000; ++i) {
+        std::string extra;
+        if (rng() % 12 == 0)
+            extra += "Visible = False\n";
+        if (rng() % 12 == 0)
+            extra += "Enabled = False\n";
+        if (rng() % 7 == 0)
+            extra += rng() % 2 ? "TabStop = False\n" : "TabStop = True\n";
+        if (rng() % 3 == 0)
+            extra += "TabOrder = " + std::to_string(rng() % 5) + "\n";
+        const std::string name = "C" + std::to_string(count++);
+        if (chain > 0 && i == 0)
+            out += group(name, randomChildren(rng, count, depth + 1, chain - 1), extra);
+        else if (depth < 5 && rng() % 2 == 0)
+            out += group(name, randomChildren(rng, count, depth + 1, 0), extra);
+        else
+            out += button(name, extra);
+    }
+    return out;
+}
+
+TEST_F(FocusWindow, TheSearchAgreesWithThePlainRuleOnRandomWindows)
+{
+    std::mt19937 rng(2412);
+    for (int round = 0; round < 60; ++round) {
+        int count = 0;
+        load(randomChildren(rng, count, 0, round % 3 == 0 ? 100 + static_cast<int>(rng() % 400) : 0));
+        std::vector<const WinControl*> all;
+        plainSequence(*form_, all);
+        // The containers: the window and a few group boxes; the current
+        // controls: none, and a sample of all, the containers' own included.
+        std::vector<const WinControl*> containers{form_.get()};
+        for (std::size_t i = 0; i < all.size(); i += 1 + all.size() / 6)
+            if (!all[i]->tabList().empty())
+                containers.push_back(all[i]);
+        std::vector<const WinControl*> currents{nullptr};
+        for (std::size_t i = 0; i < all.size(); i += 1 + all.size() / 40)
+            currents.push_back(all[i]);
+        for (const WinControl* container : containers)
+            for (const WinControl* current : currents)
+                for (bool forward : {true, false})
+                    for (SearchFilter filter : {SearchFilter{}, SearchFilter{.tabStopsOnly = true},
+                                                SearchFilter{.childrenOnly = true}})
+                        ASSERT_EQ(findNextControl(*container, current, forward, filter),
+                                  plainNext(*container, current, forward, filter))
+                            << "round " << round << ", in " << container->name() << " from "
+                            << (current ? current->name() : "(none)") << (forward ? " forward" : " back")
+                            << (filter.tabStopsOnly ? ", tab stops" : "")
+                            << (filter.childrenOnly ? ", children" : "");
+        for (const WinControl* w : all)
+            ASSERT_EQ(w->canFocus(), plainCanFocus(*w)) << "round " << round << ", " << w->name();
+        // The window hidden: nothing in it can take the focus.
+        form_->setVisible(false);
+        ASSERT_EQ(findNextControl(*form_, nullptr, true, {}), nullptr) << "round " << round;
+    }
+}
+
+TEST_F(FocusWindow, EnterAndEscapeFindTheDefaultAndCancelButtonsThatCanTakeTheFocus)
+{
+    load(group("G1", button("DefaultOff", "Default = True\n") + button("CancelHere", "Cancel = True\n"),
+               "Enabled = False\n") +
+         button("B1") + group("G2", button("DefaultHere", "Default = True\n") + button("Cancel2", "Cancel = True\n")));
+    EXPECT_EQ(nameOf(buttonForKey(*form_, at("B1"), DialogKey::Escape)), "Cancel2");  // not the one in a disabled box
+    EXPECT_EQ(nameOf(buttonForKey(*form_, nullptr, DialogKey::Enter)), "DefaultHere");
+    EXPECT_EQ(nameOf(buttonForKey(*form_, at("B1"), DialogKey::Enter)), "B1");  // the focused button takes Enter
+    at("G1")->setEnabled(true);
+    EXPECT_EQ(nameOf(buttonForKey(*form_, nullptr, DialogKey::Enter)), "DefaultOff");
+    EXPECT_EQ(nameOf(buttonForKey(*form_, nullptr, DialogKey::Escape)), "CancelHere");
+    form_->setVisible(false);
+    EXPECT_EQ(nameOf(buttonForKey(*form_, nullptr, DialogKey::Escape)), "(none)");
+}
+
+TEST(DeepFocus, TenThousandNestedGroupBoxesWithAButtonInEach)
+{
+    // Every box holds a button; only the deepest can take the focus, as the
+    // box at the top of the chain but one is disabled and enabled again.
+    std::string children;
+    for (int i = 0; i < 10000; ++i)
+        children += "TGroupBox G" + std::to_string(i) + " {\nTButton B" + std::to_string(i) +
+                    " {\nEnabled = False\n}\n";
+    children += "TButton Deepest {\n}\n";
+    for (int i = 0; i < 10000; ++i)
+        children += "}\n";
+    FakeMetrics metrics;
+    auto form = buildForm(parseDescription("TForm1 Form1 {\n" + children + "}\n"), screenOf(metrics));
+    form->setVisible(true);
+    auto* deepest = dynamic_cast<WinControl*>(form->findComponent("Deepest"));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(firstFocus(*form), deepest);
+    EXPECT_EQ(navigate(*form, deepest, FocusKey::Tab), deepest);
+    EXPECT_EQ(navigate(*form, deepest, FocusKey::BackTab), deepest);
+    EXPECT_EQ(navigate(*form, form->tabList().front(), FocusKey::Right), form->tabList().front());
+    auto* top = dynamic_cast<WinControl*>(form->findComponent("G1"));
+    top->setEnabled(false);
+    EXPECT_EQ(firstFocus(*form), nullptr);
+    EXPECT_EQ(navigate(*form, deepest, FocusKey::Tab), nullptr);
+    top->setEnabled(true);
+    EXPECT_EQ(navigate(*form, deepest, FocusKey::Tab), deepest);
+}
 
 // --- Scroll range and bars ------------------------------------------------------------
 

@@ -11,8 +11,12 @@
 #include "core/loader.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -132,6 +136,83 @@ INSTANTIATE_TEST_SUITE_P(
                 "TGroupBox G {\nLeft = 8\nTop = 80\nCaption = \"" + mib + "\"\n}\n",
                 ""}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// --- Lines wider than Qt adds up ----------------------------------------------------
+
+// The width of n times one character as Qt measures each piece, in its own
+// 1/64 pixels: n advances and n - 1 kernings of the pair, rounded once.
+std::int64_t repeatedWidth(const Font& font, QChar c, std::int64_t n)
+{
+    const QFontMetricsF m(toQFont(font));
+    const std::int64_t one = std::llround(m.horizontalAdvance(QString(c)) * 64);
+    const std::int64_t pair = std::llround(m.horizontalAdvance(QString(2, c)) * 64);
+    return (n * one + (n - 1) * (pair - 2 * one) + 32) >> 6;
+}
+
+Font fontOfHeight(int height)
+{
+    Font f;
+    f.height = height;
+    return f;
+}
+
+// Qt adds a line's advances in 26.6 fixed point within an int: beyond 2^25
+// pixels its sum wraps round (these lines measured 0). The runtime's
+// measure gets their true width, and a label takes it.
+TEST(LongLines, AreMeasuredBeyondWhatQtAddsUp)
+{
+    const struct {
+        int fontHeight;
+        std::size_t characters;
+    } cases[] = {{-11, std::size_t{4} << 20}, {-4096, 9000}};
+    for (const auto& c : cases) {
+        const Font font = fontOfHeight(c.fontHeight);
+        const std::string line(c.characters, 'W');
+        const std::int64_t width = QtTextMetrics().textWidth(font, line);
+        EXPECT_EQ(width, repeatedWidth(font, u'W', static_cast<std::int64_t>(c.characters))) << c.fontHeight;
+        EXPECT_GT(width, std::int64_t{1} << 25) << c.fontHeight;
+
+        const auto form = TApplication::instance()->buildFromText(
+            formText("TLabel L {\nLeft = 8\nTop = 8\nParentFont = False\nFont.Height = " + std::to_string(c.fontHeight) +
+                     "\nCaption = \"" + line + "\"\n}\n"),
+            "Uji.form", {});
+        EXPECT_EQ(dynamic_cast<const Control&>(*form->findComponent("L")).width(), width) << c.fontHeight;
+    }
+}
+
+// A line long enough to be measured in runs but short enough for Qt's own
+// sum: both agree to the pixel, kerning pairs, a ligature, combining marks
+// and characters beyond the first plane across the cuts included.
+TEST(LongLines, InRunsMeasureAsInOnePiece)
+{
+    std::string line;
+    while (line.size() < 1500)
+        line += "AVAT To fi Wa y. e\xCC\x81\xCC\xA3 \xF0\x9D\x90\x80 LT\"Yo ";
+    for (int height : {-4096, -1000}) {
+        const Font font = fontOfHeight(height);
+        const QString text = QString::fromStdString(line);
+        ASSERT_LT(QFontMetricsF(toQFont(font)).horizontalAdvance(text), 1 << 25);
+        EXPECT_EQ(QtTextMetrics().textWidth(font, line), QFontMetrics(toQFont(font)).horizontalAdvance(text)) << height;
+    }
+}
+
+// A label whose caption measures wider than an int holds fails at its
+// node, with the size it measured: 600,000 characters at 4096 pixels.
+TEST(LongLines, WiderThanAnIntHoldsFailsAtTheLabel)
+{
+    const Font font = fontOfHeight(-4096);
+    const std::string text = formText("TLabel L {\nLeft = 8\nTop = 8\nParentFont = False\nFont.Height = -4096\n"
+                                      "Caption = \"" + std::string(600000, 'W') + "\"\n}\n");
+    try {
+        TApplication::instance()->buildFromText(text, "Uji.form", {});
+        ADD_FAILURE() << "loaded";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), "EOutOfResources");
+        EXPECT_EQ(f.message(), "The text is too large to measure (" + std::to_string(repeatedWidth(font, u'W', 600000)) +
+                                   " x " + std::to_string(QtTextMetrics().lineHeight(font)) + " pixels)");
+        EXPECT_EQ(f.place().line, 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("TLabel")), '\n'));
+    }
+}
 
 TEST(ExtremeValues, APictureTooLargeToDecodeIsReportedOnceWhenPainted)
 {

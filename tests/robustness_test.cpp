@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,9 @@ public:
     {
         return static_cast<int>(f.height > 0 ? em(f) : (8 * em(f) + 3) / 7);
     }
-    int textWidth(const Font& f, std::string_view line) override
+    std::int64_t textWidth(const Font& f, std::string_view line) override
     {
-        const std::int64_t w = static_cast<std::int64_t>(line.size()) * ((em(f) + 1) / 2);
-        return static_cast<int>(std::min<std::int64_t>(w, INT_MAX));
+        return static_cast<std::int64_t>(line.size()) * ((em(f) + 1) / 2);
     }
     int averageCharWidth(const Font& f) override { return static_cast<int>((em(f) + 1) / 2); }
 };
@@ -326,39 +326,58 @@ struct Measured {
     const char* title;
     std::string caption;
     std::string settings;
-    Bounds bounds;
+    // The label's bounds when it loads, or the failure at the label's line.
+    std::optional<Bounds> bounds;
+    std::string failure;
 };
 std::ostream& operator<<(std::ostream& os, const Measured& m) { return os << m.title; }
 
 class HugeLabelTest : public ::testing::TestWithParam<Measured> {};
 
-// A label fits itself to its text; a text wider or higher than any int is
-// measured as the widest or highest an int holds, never as a negative size.
-TEST_P(HugeLabelTest, MeasuresWithoutOverflow)
+std::string lineBreaks(int n)
 {
-    const auto l = load(rootText("TLabel L {\nLeft = 100\nTop = 0\nWidth = 50\n" + GetParam().settings +
-                                 "AutoSize = True\nCaption = \"" + GetParam().caption + "\"\n}\n"));
-    ASSERT_FALSE(l->failure) << outcome(*l);
-    EXPECT_EQ(boundsOf(l->get("L")), GetParam().bounds);
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "\\n";
+    return s;
 }
 
+// A label fits itself to its text, measured in 64 bits; a text up to the
+// widest or highest an int holds gets its exact size, and one beyond it
+// fails at the label's node with the size it measured: no control can take
+// it, and a size cut to fit would be a wrong one.
+TEST_P(HugeLabelTest, MeasuresWithoutOverflowOrFails)
+{
+    const std::string text = rootText("TLabel L {\nLeft = 100\nTop = 0\nWidth = 50\n" + GetParam().settings +
+                                      "AutoSize = True\nCaption = \"" + GetParam().caption + "\"\n}\n");
+    const auto l = load(text);
+    if (GetParam().bounds) {
+        ASSERT_FALSE(l->failure) << outcome(*l);
+        EXPECT_EQ(boundsOf(l->get("L")), *GetParam().bounds);
+        return;
+    }
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("TLabel L")), '\n');
+    EXPECT_EQ(outcome(*l), "EOutOfResources: " + GetParam().failure + " @" + std::to_string(line));
+}
+
+// The metrics: 2048 pixels a character and 4681 a line at -4096.
+const std::string wide = "ParentFont = False\nFont.Height = -4096\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, HugeLabelTest,
     ::testing::Values(
-        Measured{"WideFont", mib, "ParentFont = False\nFont.Height = -4096\n", {100, 0, INT_MAX, 4681}},
-        Measured{"LowestFontHeight", mib, "ParentFont = False\nFont.Height = -2147483648\n", {100, 0, INT_MAX, 4681}},
-        Measured{"RightJustifiedKeepsItsRightEdge", mib,
-                 "ParentFont = False\nFont.Height = -4096\nAlignment = taRightJustify\n",
-                 {150 - INT_MAX, 0, INT_MAX, 4681}},
-        Measured{"TabsInAWideFont", std::string(std::size_t{1} << 20, '\t'), "ParentFont = False\nFont.Height = -4096\n",
-                 {100, 0, INT_MAX, 4681}},
-        Measured{"LineBreaksInAWideFont", [] {
-                     std::string s;
-                     for (int i = 0; i < (1 << 19); ++i)
-                         s += "\\n";
-                     return s;
-                 }(),
-                 "ParentFont = False\nFont.Height = -4096\n", {100, 0, 0, INT_MAX}}),
+        Measured{"WideFont", mib, wide, {}, "The text is too large to measure (2147483648 x 4681 pixels)"},
+        Measured{"WideFontOneCharacterShorter", mib.substr(1), wide, Bounds{100, 0, 2147481600, 4681}, {}},
+        Measured{"LowestFontHeight", mib, "ParentFont = False\nFont.Height = -2147483648\n", {},
+                 "The text is too large to measure (2147483648 x 4681 pixels)"},
+        Measured{"RightJustified", mib, wide + "Alignment = taRightJustify\n", {},
+                 "The text is too large to measure (2147483648 x 4681 pixels)"},
+        Measured{"RightJustifiedKeepsItsRightEdge", mib.substr(1), wide + "Alignment = taRightJustify\n",
+                 Bounds{150 - 2147481600, 0, 2147481600, 4681}, {}},
+        Measured{"TabsInAWideFont", std::string(std::size_t{1} << 20, '\t'), wide, {},
+                 "The text is too large to measure (17179869184 x 4681 pixels)"},
+        Measured{"LineBreaksInAWideFont", lineBreaks(1 << 19), wide, {},
+                 "The text is too large to measure (0 x 2454196809 pixels)"},
+        Measured{"AsManyLinesAsFit", lineBreaks(458752), wide, Bounds{100, 0, 0, 2147422793}, {}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(ExtremeFonts, LowestFontHeightOnTheRootScalesByItsCappedLineHeight)

@@ -26,9 +26,9 @@ public:
         const int em = -f.height;
         return em + (2 * em + 6) / 13;
     }
-    int textWidth(const Font& f, std::string_view line) override
+    std::int64_t textWidth(const Font& f, std::string_view line) override
     {
-        return static_cast<int>(line.size()) * averageCharWidth(f);
+        return static_cast<std::int64_t>(line.size()) * averageCharWidth(f);
     }
     int averageCharWidth(const Font& f) override { return (lineHeight(f) * 5 + 6) / 13; }
 };

@@ -47,6 +47,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <variant>
 
 namespace panel {
@@ -353,7 +354,29 @@ void drawnSettingsJson(const Component& c, QJsonObject& o)
     }
 }
 
-QJsonObject componentJson(const Component& c)
+// Each windowed control's place in its parent's tab list (WinControl::
+// tabOrder), found in one pass over the lists: asked of each control, a
+// search of its parent's list, which for many siblings is their number
+// squared.
+using TabOrders = std::unordered_map<const WinControl*, int>;
+
+TabOrders tabOrdersOf(const Form& form)
+{
+    TabOrders orders;
+    auto take = [&](const WinControl& parent) {
+        const auto& list = parent.tabList();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->parent() == &parent)
+                orders.emplace(list[i], static_cast<int>(i));
+    };
+    take(form);
+    for (const auto& c : form.components())
+        if (const auto* w = c->asWinControl(); w && w != &form)
+            take(*w);
+    return orders;
+}
+
+QJsonObject componentJson(const Component& c, const TabOrders& tabOrders)
 {
     QJsonObject o;
     o["name"] = qs(c.name());
@@ -387,7 +410,8 @@ QJsonObject componentJson(const Component& c)
     o["enabled"] = control->enabled();
     o["visible"] = control->visible();
     if (const auto* w = dynamic_cast<const WinControl*>(control)) {
-        o["tab_order"] = w->tabOrder();
+        const auto order = tabOrders.find(w);
+        o["tab_order"] = order != tabOrders.end() ? order->second : -1;
         o["tab_stop"] = w->tabStop();
     }
     if (c.kind().find("Font.Name")) {
@@ -420,8 +444,9 @@ QJsonDocument describe(const Form& form)
     }
 
     QJsonArray components;
+    const TabOrders tabOrders = tabOrdersOf(form);
     for (const auto& c : form.components())
-        components.append(componentJson(*c));
+        components.append(componentJson(*c, tabOrders));
 
     QJsonArray sequence;
     for (const WinControl* w : tabSequence(form))

@@ -5,7 +5,7 @@
 // component (CPU time of the bench's thread), so a cost that grows faster than the number of components shows
 // as a rising line.
 //
-//   loader_bench [--min N] [--max N] [--variant groups|flat] [--lamp DESCRIPTION]
+//   loader_bench [--min N] [--max N] [--variant groups|flat|nested|wide] [--lamp DESCRIPTION]
 //   (writes TSV on stdout)
 //
 // Variants:
@@ -14,6 +14,16 @@
 //   flat    every component a button under the window itself, with stored
 //           TabOrder values that repeat and run out of range, some none
 //
+// Focus searches (their own table, after the loader's):
+//   nested  group boxes each inside the one before, one button at the
+//           bottom (10,000 deep is near the deepest a description may nest)
+//   wide    every component a button under the window itself, all but the
+//           last disabled
+// In both, Tab from the one button that can take the focus walks the whole
+// tab sequence before it comes back to it; an arrow key walks the button's
+// parent. Windows nested that deep are not made, so this part is the model
+// alone: parse, build, the tab sequence, Tab, the arrow, the first focus.
+//
 // With --lamp, the lamp panel's description is loaded as well and the JPEG
 // decodings are counted after loading, after the first frame (shown and
 // painted through the loop) and after a second full paint.
@@ -21,6 +31,7 @@
 #include "core/kinds/image.h"
 #include "core/jpeg_picture.h"
 #include "core/loader.h"
+#include "core/navigation.h"
 #include "core/parser.h"
 #include "qt/qt_metrics.h"
 
@@ -116,6 +127,31 @@ std::string flatDescription(int components)
     return s.str();
 }
 
+std::string nestedDescription(int components)
+{
+    std::ostringstream s;
+    s << rootHeader();
+    for (int i = 0; i + 1 < components; ++i)
+        s << "TGroupBox G" << i << " {\nLeft = 1\nTop = 2\nWidth = 30\nHeight = 20\n";
+    s << "TButton Only {\nLeft = 3\nTop = 4\n}\n";
+    for (int i = 0; i + 1 < components; ++i)
+        s << "}\n";
+    s << "}\n";
+    return s.str();
+}
+
+std::string wideDescription(int components)
+{
+    std::ostringstream s;
+    s << rootHeader();
+    for (int i = 0; i + 1 < components; ++i)
+        s << "  TButton Btn" << i << " {\n    Left = " << 8 + (i % 50) * 80 << "\n    Top = " << 8 + (i / 50) * 30
+          << "\n    Enabled = False\n  }\n";
+    s << "  TButton Only {\n    Left = 8\n    Top = 8\n  }\n";
+    s << "}\n";
+    return s.str();
+}
+
 struct Times {
     double parse = 0, read = 0, scale = 0, loaded = 0, build = 0, window = 0, paint = 0, close = 0, destroy = 0;
 };
@@ -181,6 +217,82 @@ Times once(const std::string& text, QtTextMetrics& metrics)
     b = Clock::now();
     t.destroy = seconds(a, b);
     return t;
+}
+
+struct FocusTimes {
+    double parse = 0, build = 0, sequence = 0, tab = 0, arrow = 0, first = 0;
+};
+
+FocusTimes focusOnce(const std::string& text, QtTextMetrics& metrics)
+{
+    FocusTimes t;
+    auto a = Clock::now();
+    const Node root = parseDescription(text, "bench.form");
+    auto b = Clock::now();
+    t.parse = seconds(a, b);
+    a = Clock::now();
+    auto form = buildForm(root, Screen{&metrics, 96});
+    b = Clock::now();
+    t.build = seconds(a, b);
+    form->setVisible(true);
+    const auto* only = dynamic_cast<const WinControl*>(form->findComponent("Only"));
+    a = Clock::now();
+    const std::size_t length = tabSequence(*form).size();
+    b = Clock::now();
+    t.sequence = seconds(a, b);
+    a = Clock::now();
+    const WinControl* next = navigate(*form, only, FocusKey::Tab);
+    b = Clock::now();
+    t.tab = seconds(a, b);
+    a = Clock::now();
+    navigate(*form, only, FocusKey::Right);
+    b = Clock::now();
+    t.arrow = seconds(a, b);
+    a = Clock::now();
+    const WinControl* first = firstFocus(*form);
+    b = Clock::now();
+    t.first = seconds(a, b);
+    if (next != only || first != only || length != form->components().size()) {
+        std::fprintf(stderr, "focus search went wrong\n");
+        std::exit(1);
+    }
+    return t;
+}
+
+// The focus searches over deep and wide windows, per size the least of the
+// repetitions, per component.
+void focus(const char* variant, int min, int max, QtTextMetrics& metrics)
+{
+    constexpr int rounds = 5;
+    struct Size {
+        int n;
+        std::string text;
+        std::vector<FocusTimes> all;
+    };
+    std::vector<Size> sizes;
+    const bool nested = std::strcmp(variant, "nested") == 0;
+    for (int n : {100, 1000, 10000, 100000})
+        if (n >= min && n <= max && !(nested && n > 10000))  // deeper is no description
+            sizes.push_back({n, nested ? nestedDescription(n) : wideDescription(n), {}});
+    for (auto& s : sizes)
+        focusOnce(s.text, metrics);
+    for (int r = 0; r < rounds; ++r)
+        for (auto& s : sizes)
+            s.all.push_back(focusOnce(s.text, metrics));
+    for (const auto& s : sizes) {
+        auto least = [&](double FocusTimes::*field) {
+            double value = s.all.front().*field;
+            for (const auto& t : s.all)
+                value = std::min(value, t.*field);
+            return value;
+        };
+        std::printf("%s\t%d\t%zu", variant, s.n, s.all.size());
+        for (double FocusTimes::*f : {&FocusTimes::parse, &FocusTimes::build, &FocusTimes::sequence,
+                                      &FocusTimes::tab, &FocusTimes::arrow, &FocusTimes::first})
+            std::printf("\t%.1f", least(f) * 1e9 / s.n);  // ns per component
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 // One size of a variant: its description and every repetition's times.
@@ -310,5 +422,9 @@ int main(int argc, char** argv)
                 sizes.push_back({n, std::strcmp(variant, "groups") == 0 ? groupsDescription(n) : flatDescription(n), {}});
         run(variant, sizes, metrics);
     }
+    std::printf("variant\tcomponents\treps\tparse\tbuild\tsequence\ttab\tarrow\tfirst_focus\n");
+    for (const char* variant : {"nested", "wide"})
+        if (!only || std::strcmp(only, variant) == 0)
+            focus(variant, min, max, metrics);
     return 0;
 }

@@ -380,7 +380,7 @@ void WinControl::passCtl3DDown()
     });
 }
 
-bool Control::showingAndEnabled() const
+bool Control::openUpToWindow() const
 {
     for (const Control* c = this; c; c = c->parent())
         if (!c->visible() || !c->enabled())
@@ -388,10 +388,9 @@ bool Control::showingAndEnabled() const
     return true;
 }
 
-bool WinControl::canFocus() const
-{
-    return focusable() && showingAndEnabled();
-}
+bool WinControl::canFocus() const { return canFocusBelow(!parent() || parent()->openUpToWindow()); }
+
+bool WinControl::canFocusBelow(bool parentsOpen) const { return parentsOpen && focusable() && visible() && enabled(); }
 
 void WinControl::scaleChildren(int m, int d, int screenPpi)
 {

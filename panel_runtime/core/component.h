@@ -108,6 +108,8 @@ public:
     void setVisible(bool v);
     bool enabled() const { return enabled_; }
     void setEnabled(bool v);
+    // Whether it and every parent up to the window are visible and enabled.
+    bool openUpToWindow() const;
 
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& v);
@@ -155,9 +157,6 @@ public:
     virtual AcceleratorAction acceleratorAction() { return {}; }
     // A click, by the mouse or a key: what the kind does with it.
     virtual void click() {}
-    // Whether the control and every parent up to the window are visible
-    // and enabled: what a person can see and use.
-    bool showingAndEnabled() const;
 
     Peer* peer() const { return peer_; }
     void setPeer(Peer* p) { peer_ = p; }
@@ -246,6 +245,10 @@ public:
     // Whether a press or a key may give this control the focus: it and every
     // parent up to the window are visible and enabled.
     bool canFocus() const;
+    // The same rule when the parents' part is known (a walk down the tab
+    // lists carries it): `parentsOpen` says whether the parent and every one
+    // above it are visible and enabled.
+    bool canFocusBelow(bool parentsOpen) const;
     // Whether the kind can hold the focus at all (a label cannot).
     virtual bool focusable() const { return true; }
 

@@ -7,6 +7,7 @@
 #include "core/description.h"
 #include "core/enumeration.h"
 
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -87,6 +88,7 @@ inline constexpr const char* cannotCreateFile = "Cannot create file \"%s\"";
 inline constexpr const char* cannotWrite = "Cannot write to %s";
 inline constexpr const char* standardOutput = "standard output";
 inline constexpr const char* emptyClientArea = "The window has no client area to draw (%s x %s pixels)";
+inline constexpr const char* textTooLarge = "The text is too large to measure (%s x %s pixels)";
 // A file that is neither a file nor a folder (a pipe, a device).
 inline constexpr const char* notRegularFile = "Not a regular file";
 // Shown if a description ever stores Connected True: this build holds the
@@ -201,6 +203,13 @@ PANEL_RAISE_ cannotWrite(const std::string& where, std::string_view reason)
 PANEL_RAISE_ outOfResources(SourcePlace place = {})
 {
     return Failure(FailureKind::OutOfResources, text::outOfResources, std::move(place));
+}
+
+// A text measures wider or higher than any size a control can take.
+PANEL_RAISE_ textTooLarge(std::int64_t width, std::int64_t height, SourcePlace place = {})
+{
+    return Failure(FailureKind::OutOfResources, format(text::textTooLarge, {std::to_string(width), std::to_string(height)}),
+                   std::move(place));
 }
 
 PANEL_RAISE_ noTimers() { return Failure(FailureKind::OutOfResources, text::noTimers); }

@@ -1,5 +1,6 @@
 #include "core/font.h"
 
+#include "core/failure.h"
 #include "core/muldiv.h"
 
 #include <algorithm>
@@ -87,9 +88,10 @@ TabStops::TabStops(TextMetrics& metrics, const Font& font)
 
 std::int64_t TabStops::after(std::int64_t x) const { return width_ > 0 ? (x / width_ + 1) * width_ : x; }
 
-// Widths add up in 64 bits and end as the widest an int holds: a caption of
-// a mebibyte in a large font is wider than any screen, not negative.
-int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
+// Widths add up in 64 bits: a caption of a mebibyte in a large font is
+// wider than an int holds, and what it measures is kept for the caller to
+// judge.
+std::int64_t expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
 {
     const TabStops tabs(metrics, font);
     std::int64_t x = 0;
@@ -97,9 +99,8 @@ int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line)
     for (;;) {
         const auto t = line.find('\t', start);
         x += metrics.textWidth(font, line.substr(start, t == std::string_view::npos ? t : t - start));
-        x = std::min<std::int64_t>(x, std::numeric_limits<int>::max());
         if (t == std::string_view::npos)
-            return clampToInt(x);
+            return x;
         x = tabs.after(x);
         start = t + 1;
     }
@@ -163,14 +164,19 @@ Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view cap
     if (showAccelChar)
         text = stripAccelerators(text);
     const auto lines = wrapWidth ? wrapLines(metrics, font, text, *wrapWidth) : splitLines(text);
-    Size size;
+    std::int64_t width = 0;
     if (wrapWidth)
-        size.width = *wrapWidth;
+        width = *wrapWidth;
     else
         for (auto line : lines)
-            size.width = std::max(size.width, expandedWidth(metrics, font, line));
-    size.height = clampToInt(static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font));
-    return size;
+            width = std::max(width, expandedWidth(metrics, font, line));
+    const std::int64_t height = static_cast<std::int64_t>(lines.size()) * metrics.lineHeight(font);
+    // A size an int cannot hold would be a wrong one, whichever way it were
+    // cut: no control takes it.
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    if (width > largest || height > largest)
+        throw failures::textTooLarge(width, height);
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 }  // namespace panel

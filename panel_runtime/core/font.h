@@ -36,8 +36,9 @@ public:
     virtual ~TextMetrics() = default;
     // Height of the text "0", which is the font's line height.
     virtual int lineHeight(const Font& font) = 0;
-    // Advance width of one line of plain text (no tabs, no ampersands).
-    virtual int textWidth(const Font& font, std::string_view line) = 0;
+    // Advance width of one line of plain text (no tabs, no ampersands), in
+    // 64 bits: a long line in a large font is wider than an int holds.
+    virtual std::int64_t textWidth(const Font& font, std::string_view line) = 0;
     // The font's average character width, which sets the tab stops.
     virtual int averageCharWidth(const Font& font) = 0;
 };
@@ -64,7 +65,9 @@ bool isAcceleratorKey(char32_t typed, char32_t key);
 // given a wrap width, at word boundaries within it (wrapLines), tabs
 // expanded, accelerator marks handled as in drawing. An empty caption, or a
 // lone "&", is measured as one space. With a wrap width the width is that
-// width: the lines are broken to it, the block is as high as they need.
+// width: the lines are broken to it, the block is as high as they need. A
+// caption wider or higher than an int holds has no size a control can take:
+// it fails with failures::textTooLarge, naming the size it measured.
 Size measureCaption(TextMetrics& metrics, const Font& font, std::string_view caption, bool showAccelChar = true,
                     std::optional<int> wrapWidth = std::nullopt);
 
@@ -90,7 +93,7 @@ private:
     std::int64_t width_;
 };
 
-// Width of one line with its tabs expanded.
-int expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
+// Width of one line with its tabs expanded, in 64 bits.
+std::int64_t expandedWidth(TextMetrics& metrics, const Font& font, std::string_view line);
 
 }  // namespace panel

@@ -7,34 +7,53 @@
 
 namespace panel {
 
-std::vector<WinControl*> tabSequence(const WinControl& container)
+std::vector<TabEntry> tabWalk(const WinControl& container)
 {
-    std::vector<WinControl*> out;
-    // Explicit stack of (list, index) so deep nesting cannot exhaust the stack.
-    std::vector<std::pair<const std::vector<WinControl*>*, std::size_t>> stack{{&container.tabList(), 0}};
+    std::vector<TabEntry> out;
+    // Whether every parent up to the window is visible and enabled is
+    // carried down the walk, one step per level, instead of being asked of
+    // each control up its parents: a chain of nested group boxes would
+    // otherwise cost its length times its depth.
+    struct Level {
+        const std::vector<WinControl*>* list;
+        std::size_t next;
+        bool parentsOpen;  // the list's owner and all above it visible and enabled
+    };
+    // An explicit stack, so that deep nesting cannot exhaust the call stack.
+    std::vector<Level> stack{{&container.tabList(), 0, container.openUpToWindow()}};
     while (!stack.empty()) {
-        auto& [list, i] = stack.back();
-        if (i >= list->size()) {
+        Level& level = stack.back();
+        if (level.next >= level.list->size()) {
             stack.pop_back();
             continue;
         }
-        WinControl* w = (*list)[i++];
-        out.push_back(w);
+        WinControl* w = (*level.list)[level.next++];
+        const bool parentsOpen = level.parentsOpen;
+        out.push_back({w, w->canFocusBelow(parentsOpen)});
         if (!w->tabList().empty())
-            stack.push_back({&w->tabList(), 0});
+            stack.push_back({&w->tabList(), 0, parentsOpen && w->visible() && w->enabled()});
     }
+    return out;
+}
+
+std::vector<WinControl*> tabSequence(const WinControl& container)
+{
+    std::vector<WinControl*> out;
+    for (const TabEntry& e : tabWalk(container))
+        out.push_back(e.control);
     return out;
 }
 
 WinControl* findNextControl(const WinControl& container, const WinControl* current, bool forward,
                             SearchFilter filter)
 {
-    const auto seq = tabSequence(container);
+    const auto seq = tabWalk(container);
     const auto n = static_cast<long>(seq.size());
     if (n == 0)
         return nullptr;
     long start;
-    auto it = current ? std::find(seq.begin(), seq.end(), current) : seq.end();
+    auto it = current ? std::find_if(seq.begin(), seq.end(), [&](const TabEntry& e) { return e.control == current; })
+                      : seq.end();
     if (it != seq.end())
         start = it - seq.begin();
     else
@@ -42,10 +61,10 @@ WinControl* findNextControl(const WinControl& container, const WinControl* curre
     long i = start;
     do {
         i = forward ? (i + 1) % n : (i - 1 + n) % n;
-        WinControl* w = seq[static_cast<std::size_t>(i)];
-        if (w->canFocus() && (!filter.tabStopsOnly || w->tabStop()) &&
-            (!filter.childrenOnly || w->parent() == &container))
-            return w;
+        const TabEntry& e = seq[static_cast<std::size_t>(i)];
+        if (e.canFocus && (!filter.tabStopsOnly || e.control->tabStop()) &&
+            (!filter.childrenOnly || e.control->parent() == &container))
+            return e.control;
     } while (i != start);
     return nullptr;
 }
@@ -79,7 +98,7 @@ AcceleratorHit findAccelerator(const Form& form, const WinControl* focused, char
         return {};
     for (const auto& component : form.components()) {
         Control* c = component->asControl();
-        if (!c || c == &form || !isAcceleratorKey(typed, acceleratorKey(c->caption())) || !c->showingAndEnabled())
+        if (!c || c == &form || !isAcceleratorKey(typed, acceleratorKey(c->caption())) || !c->openUpToWindow())
             continue;
         const AcceleratorAction action = c->acceleratorAction();
         if (action.click || (action.focus && action.focus != &form && action.focus->canFocus()))

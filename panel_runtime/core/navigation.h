@@ -11,6 +11,15 @@ namespace panel {
 // The depth-first walk of the tab lists below a container.
 std::vector<WinControl*> tabSequence(const WinControl& container);
 
+// The same walk, with whether each control can take the focus now
+// (WinControl::canFocus), found on the way down in time linear in the
+// number of controls, whatever the depth of nesting.
+struct TabEntry {
+    WinControl* control;
+    bool canFocus;
+};
+std::vector<TabEntry> tabWalk(const WinControl& container);
+
 struct SearchFilter {
     bool tabStopsOnly = false;
     bool childrenOnly = false;  // only direct children of the container

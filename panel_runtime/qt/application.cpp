@@ -57,12 +57,27 @@ bool canShowBoxes()
 // program normally. The handler only writes to a socket that the loop
 // watches; no thread and no timer.
 int signalSocket[2] = {-1, -1};
-// Until the loop watches the socket (the runtime is still setting itself up:
-// connecting to the display, loading Qt's plugins), a signal ends the
-// process at once with exit code 0. Nothing is shown yet and the programs
-// keep no file or setting, so there is nothing to end in order, and a session
-// that ends must not wait for a start-up that may itself wait on the display.
+// Only while a loop runs does anything read that socket. Outside one (the
+// runtime is still setting itself up: connecting to the display, loading
+// Qt's plugins, making the windows), a signal ends the process at once with
+// exit code 0. The programs keep no file or setting, so there is nothing to
+// end in order, and a session that ends must not wait for a start-up that
+// may itself wait on the display: a signal left for a loop that had not
+// begun went unheard while the window was being made and the display never
+// answered (a start-up short of memory waited for good there).
 volatile std::sig_atomic_t loopWatches = 0;
+
+// A loop that reads the socket runs for as long as this lives.
+class LoopWatch {
+public:
+    LoopWatch() : before_(loopWatches) { loopWatches = signalSocket[1] >= 0 ? 1 : 0; }
+    ~LoopWatch() { loopWatches = before_; }
+    LoopWatch(const LoopWatch&) = delete;
+    LoopWatch& operator=(const LoopWatch&) = delete;
+
+private:
+    std::sig_atomic_t before_;
+};
 
 void onSignal(int)
 {
@@ -102,9 +117,12 @@ void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         runtimeError(locate(caller).second);
     // No keyboard map could be made at start (memory used up): Qt gives up
     // the display connection and then waits for good for its reader
-    // thread, which waits on the display.
-    if (startingUp && type == QtCriticalMsg && context.category &&
-        std::string_view(context.category) == "qt.qpa.xkeyboard")
+    // thread, which waits on the display. Qt says so as a critical message,
+    // or as the warning that the map could not be compiled (seen at an
+    // address space of 96 MB); a panel without a keyboard map could not
+    // take the keys it relies on either.
+    if (startingUp && (type == QtCriticalMsg || message == QLatin1String("failed to compile a keymap")) &&
+        context.category && std::string_view(context.category) == "qt.qpa.xkeyboard")
         runtimeError(locate(caller).second);
     // The runtime could not set itself up (no display).
     if (type == QtFatalMsg && startingUp)
@@ -173,7 +191,6 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
             [[maybe_unused]] auto n = ::read(signalSocket[1], buf, sizeof buf);
             terminate();
         });
-        loopWatches = 1;
     }
 }
 
@@ -247,6 +264,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         if (canShowBoxes()) {
             QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
                             QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
+            const LoopWatch watch;
             box.exec();
         }
         finalize();
@@ -277,7 +295,10 @@ void TApplication::run()
             window_->activateWindow();
         }
     }
-    qt_->exec();
+    {
+        const LoopWatch watch;
+        qt_->exec();
+    }
     running_ = false;
     // The end-of-run clean-up: hide, then destroy the window and all of its
     // components.
@@ -308,7 +329,15 @@ void TApplication::finalize()
 
 void TApplication::terminate()
 {
-    QMetaObject::invokeMethod(qt_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qt_.get(),
+        [this] {
+            // Boxes still waiting are not shown: the end closes the one up
+            // and ends the loop beneath it, as it ended every box's loop.
+            ending_ = true;
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void TApplication::showException(const std::exception& e)
@@ -320,13 +349,32 @@ void TApplication::showException(const std::exception& e)
     std::fputc('\n', stderr);
     if (!canShowBoxes())
         return;
+    // The box's own loop goes on drawing the window, and a failure there (a
+    // picture refused in each of many group boxes) comes back here while the
+    // box is up. On the classic runtime each such failure opened a box of
+    // its own from within the loop of the one before, at the same place on
+    // the screen: the user saw one box in front and closed them one after
+    // the other. A loop within a loop per failure is a stack that grows with
+    // the number of failures (383 boxes came to nearly 5,000 frames), so
+    // here a failure that arrives while a box is up waits its turn, and the
+    // user still sees one box at a time, each with its own failure, in the
+    // order the failures came, the next as soon as the one before is closed.
+    pendingBoxes_.push_back(text);
+    if (boxShown_)
+        return;
+    boxShown_ = true;
     QWidget* active = QApplication::activeWindow();
     QWidget* focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    while (!pendingBoxes_.empty() && !ending_) {
+        const std::string next = std::move(pendingBoxes_.front());
+        pendingBoxes_.pop_front();
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                        QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    pendingBoxes_.clear();
+    boxShown_ = false;
     if (active) {
         active->activateWindow();
         if (focus)

@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,11 @@ private:
     std::unique_ptr<FormWindow> window_;
     int showState_ = showState::startupDefault;
     bool running_ = false;
+    // The error boxes: whether one is up, and the failures waiting for
+    // theirs (showException).
+    bool boxShown_ = false;
+    std::deque<std::string> pendingBoxes_;
+    bool ending_ = false;  // the loop was told to end
     static TApplication* instance_;
 };
 

@@ -81,8 +81,8 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
         const auto part = line.substr(start, t == std::string_view::npos ? t : t - start);
         const QString s = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
         if (underlined >= index && underlined < index + static_cast<int>(part.size())) {
-            const int before = metrics.textWidth(font, part.substr(0, static_cast<std::size_t>(underlined - index)));
-            const int charW = metrics.textWidth(font, part.substr(static_cast<std::size_t>(underlined - index), 1));
+            const std::int64_t before = metrics.textWidth(font, part.substr(0, static_cast<std::size_t>(underlined - index)));
+            const std::int64_t charW = metrics.textWidth(font, part.substr(static_cast<std::size_t>(underlined - index), 1));
             p.fillRect(toQtCoordinate(x + cx + before), y + ascent + 1, toQtCoordinate(charW), 1, p.pen().color());
         }
         p.drawText(toQtCoordinate(x + cx), y + ascent, s);
@@ -125,7 +125,7 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
         const int u = underlined >= offset && underlined < offset + static_cast<int>(line.size()) ? underlined - offset : -1;
         std::int64_t x = at.left();
         if (placement.alignment != taLeftJustify)
-            x += share(at.width() - std::int64_t{expandedWidth(metrics, font, line)}, placement.alignment, taCenter,
+            x += share(at.width() - expandedWidth(metrics, font, line), placement.alignment, taCenter,
                        taRightJustify);
         if (y + lineHeight >= -largestCoordinate)
             drawLine(p, font, toQtCoordinate(x), toQtCoordinate(y), line, u);

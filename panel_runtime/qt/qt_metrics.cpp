@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,9 +85,60 @@ int QtTextMetrics::lineHeight(const Font& font)
     return classicLineHeight(drawn);
 }
 
-int QtTextMetrics::textWidth(const Font& font, std::string_view line)
+// Qt adds a line's advances in 26.6 fixed point within an int, so a line
+// wider than 2^25 pixels wraps round: a caption of 4 Mi characters at 11
+// pixels, or of 9,000 at 4096, measured 0. A long line is therefore measured
+// in runs that cannot come near that, cut between characters (never inside
+// one that combines), and the runs are added in 64 bits, in Qt's own 1/64
+// pixels, rounded once at the end as Qt rounds its sum. At each cut the two
+// characters on either side are measured together as well, so that the
+// kerning between them counts as it does in one piece. A line short enough
+// to be one run is measured exactly as Qt measures it.
+std::int64_t QtTextMetrics::textWidth(const Font& font, std::string_view line)
 {
-    return QFontMetrics(toQFont(font)).horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    // Qt measures a text only up to its first U+009C, which separates the
+    // variants of a multi-length string; so does drawing.
+    if (const qsizetype variantEnd = text.indexOf(QChar(0x9C)); variantEnd >= 0)
+        text.truncate(variantEnd);
+    const QFont qf = toQFont(font);
+    const QFontMetricsF m(qf);
+    auto units = [&](qsizetype from, qsizetype to) {
+        return std::llround(m.horizontalAdvance(text.mid(from, to - from)) * 64);
+    };
+    // No character advances further than this many pixels (a generous bound:
+    // a glyph of a fallback face may be several em wide), so a run of this
+    // many UTF-16 units stays under 2^24 pixels.
+    const std::int64_t widest = std::max<std::int64_t>(std::llround(m.maxWidth()), 64 * std::int64_t{qf.pixelSize()});
+    const qsizetype run = static_cast<qsizetype>(std::max<std::int64_t>(1, (std::int64_t{1} << 24) / widest));
+    std::int64_t total = 0;
+    if (text.size() <= run) {
+        total = units(0, text.size());
+    } else {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = std::min(text.size(), start + run);
+            if (end < text.size()) {
+                characters.setPosition(end);
+                if (!characters.isAtBoundary()) {
+                    const qsizetype before = characters.toPreviousBoundary();
+                    characters.setPosition(end);
+                    end = before > start ? before : characters.toNextBoundary();
+                }
+            }
+            total += units(start, end);
+            if (end < text.size()) {
+                characters.setPosition(end);
+                const qsizetype left = characters.toPreviousBoundary();
+                characters.setPosition(end);
+                const qsizetype right = characters.toNextBoundary();
+                total += units(left, right) - units(left, end) - units(end, right);
+            }
+            start = end;
+        }
+    }
+    return (total + 32) >> 6;
 }
 
 int QtTextMetrics::averageCharWidth(const Font& font) { return QFontMetrics(toQFont(font)).averageCharWidth(); }

@@ -30,7 +30,9 @@ int classicAscent(const QFont& font);
 class QtTextMetrics : public TextMetrics {
 public:
     int lineHeight(const Font& font) override;
-    int textWidth(const Font& font, std::string_view line) override;
+    // Measured in runs that Qt can add up without overflow, whatever the
+    // line's length (Qt's own sum wraps round beyond 2^25 pixels).
+    std::int64_t textWidth(const Font& font, std::string_view line) override;
     int averageCharWidth(const Font& font) override;
 };
 

@@ -93,9 +93,25 @@ close_until_ended() {
   return 1
 }
 
-# The SIGTERM bit of a process's caught signals: set once its handler is in.
+# catches_sigterm PID BINARY: true once the process runs BINARY and its
+# handler of SIGTERM is in (the SIGTERM bit of its caught signals). Before
+# it runs the program, the process is still this shell's child between fork
+# and exec, which may hold the test's own trap of SIGTERM; after the exec, a
+# caught SIGTERM is the runtime's.
 catches_sigterm() {
-  local mask
+  local mask exe
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 1
+  [[ $exe == "$(readlink -f "$2")" ]] || return 1
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
   [[ -n $mask ]] && (((16#$mask >> 14) & 1))
+}
+
+# wait_caught PID BINARY: waits until the panel's handler of SIGTERM is in;
+# a signal sent before would meet its default action (the end of the
+# process, exit status 143), a moment that is not the panel's. On a busy
+# machine a program at low priority may take many seconds to be loaded, so
+# the wait is on that condition and fails only if it never comes.
+wait_caught() {
+  wait_for 120 "$(basename "$2") to catch SIGTERM" catches_sigterm "$1" "$2" ||
+    fail "process $1 never came to catch SIGTERM"
 }

@@ -17,7 +17,8 @@ for delay in 0 0.01 0.03 0.06 0.1 0.2 0.4 shown; do
   pid=$PANEL_PID
   # Before the runtime's handler is in, the process is still being loaded
   # and the signal's default action applies; that moment is not the panel's.
-  wait_for 10 "$name to catch SIGTERM" catches_sigterm "$pid" || true
+  # The delays count from the moment the handler is in.
+  wait_caught "$pid" "$bin"
   process_running "$pid" || fail "$name ended before SIGTERM (delay $delay)"
   if [[ $delay == shown ]]; then
     wait_window "$pid"
@@ -37,8 +38,12 @@ done
 kill -STOP "$X_XVFB_PID"
 start_panel "$bin" "$name-stuck"
 pid=$PANEL_PID
-wait_for 10 "$name to catch SIGTERM" catches_sigterm "$pid" || true
-sleep 0.5
+wait_caught "$pid" "$bin"
+# Start-up goes on to the display and waits in it: the system accepts the
+# connection for the stopped server, and its set-up is never answered. The
+# connection is a socket beyond the runtime's own pair for its signals.
+on_display() { (($(find "/proc/$1/fd" -lname 'socket:*' 2>/dev/null | wc -l) > 2)); }
+wait_for 120 "$name to connect to the display" on_display "$pid" || fail "$name never connected to the display"
 process_running "$pid" || fail "$name ended before SIGTERM while the display did not answer"
 kill -TERM "$pid"
 wait_exit "$pid" 15

@@ -411,6 +411,42 @@ TEST(PreviewDocument, NeedsNoDisplayWhateverTheEnvironmentSays)
 // "panel/case.form" and the files the case names; a valid picture
 // "bulb.jpg" lies in the folder above, where no description may reach.
 
+// A label's width as the JSON gives it, against the true width of its line:
+// Qt's own sum of advances wraps round beyond 2^25 pixels (9,000 characters
+// at 4096 pixels measured 0), and a width beyond an int is refused with the
+// size measured, never written cut.
+TEST(PreviewDocument, ALabelWiderThanQtAddsUpHasItsTrueWidthOrFails)
+{
+    auto label = [](const char* name, std::size_t characters) {
+        return "    TLabel " + std::string(name) + " {\n        ParentFont = False\n        Font.Height = -4096\n"
+               "        Caption = \"" + std::string(characters, 'W') + "\"\n    }\n";
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("wide.form")),
+                          QByteArray::fromStdString("TForm1 Form1 {\n" + label("One", 1) + label("Two", 2) +
+                                                    label("Many", 9000) + "}\n")));
+    const QJsonObject doc = previewOf(dir.filePath(QStringLiteral("wide.form")), 96);
+    auto width = [&](const char* name) {
+        return static_cast<qint64>(componentNamed(doc, QLatin1String(name)).value(QStringLiteral("width")).toDouble());
+    };
+    // Whole pixels a character at this size, so the pieces add up exactly.
+    const qint64 one = width("One"), kerning = width("Two") - 2 * one;
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(width("Many"), 9000 * one + 8999 * kerning);
+    EXPECT_GT(width("Many"), qint64{1} << 25);
+
+    const qint64 height = static_cast<qint64>(componentNamed(doc, QStringLiteral("One")).value(QStringLiteral("height")).toDouble());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("wider.form")),
+                          QByteArray::fromStdString("TForm1 Form1 {\n" + label("Wider", 600000) + "}\n")));
+    const ToolRun r = runTool({QStringLiteral("wider.form")}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.toStdString(), "");
+    EXPECT_EQ(r.err.toStdString(), "EOutOfResources: The text is too large to measure (" +
+                                       std::to_string(600000 * one + 599999 * kerning) + " x " +
+                                       std::to_string(height) + " pixels).\nat wider.form:2:5\n");
+}
+
 struct FileEntry {
     const char* name;    // relative to the case's folder
     const char* content; // nullptr: a copy of the lamp panel's bulb picture

@@ -29,7 +29,7 @@ for panel in "${PANELS[@]}"; do
     pid=$PANEL_PID
     wait_window "$pid"
     if [[ $ending == close ]]; then
-      close_window "$WINDOW"
+      close_until_ended "$pid" "$WINDOW" 60 || true
     else
       kill -TERM "$pid"
     fi

@@ -2,6 +2,9 @@
 
 #include "core/form.h"
 #include "core/kinds/kinds.h"
+#include "core/navigation.h"
+
+#include <unordered_map>
 
 namespace panel {
 
@@ -36,9 +39,25 @@ Button* buttonForKey(Form& form, WinControl* focused, DialogKey key)
     if (key == DialogKey::Enter)
         if (Button* b = asButton(focused))
             return b;
+    // Which controls can take the focus is found once, for all of them, and
+    // only when a default or cancel button is there to ask about: asked up
+    // the parents of each, nested buttons would cost their number times
+    // their depth.
+    std::unordered_map<const WinControl*, bool> canFocus;
+    bool walked = false;
     for (const auto& c : form.components()) {
         Button* b = asButton(c.get());
-        if (b && b->canFocus() && (key == DialogKey::Enter ? b->isDefault() : b->cancel()))
+        if (!b || !(key == DialogKey::Enter ? b->isDefault() : b->cancel()))
+            continue;
+        if (!walked) {
+            for (const TabEntry& e : tabWalk(form))
+                canFocus.emplace(e.control, e.canFocus);
+            walked = true;
+        }
+        // A button outside the window's tab lists (none that a description
+        // builds) is asked on its own.
+        const auto known = canFocus.find(b);
+        if (known != canFocus.end() ? known->second : b->canFocus())
             return b;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "core/kinds/label.h"
 
+#include "core/failure.h"
 #include "core/form.h"
 #include "core/kinds/kinds.h"
 #include "core/muldiv.h"
@@ -69,8 +70,14 @@ void Label::adjustBounds()
 {
     if (!autoSize_ || loading() || initializing() || !owner())
         return;
-    const Size s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_,
-                                  wordWrap_ ? std::optional<int>(width()) : std::nullopt);
+    Size s;
+    try {
+        s = measureCaption(owner()->metrics(), font(), caption(), showAccelChar_,
+                           wordWrap_ ? std::optional<int>(width()) : std::nullopt);
+    } catch (Failure& f) {
+        f.setPlace(place);  // the label whose caption it is
+        throw;
+    }
     // The right edge stays where it was; 64 bits, as it may stand anywhere.
     const std::int64_t right = std::int64_t{left()} + width();
     const int l = alignment_ == taRightJustify ? clampToInt(right - s.width) : left();
