@@ -79,7 +79,7 @@ protected:
         for (const char* name : {"Nyala", "MatiOff", "Mulai", "Gone", "Dalam"})
             w.get<Button>(name).onClick = [this, name](Button&) { ++clicks[name]; };
     }
-    QString typed() const { return w.widget("Isi")->findChild<QLineEdit*>()->text(); }
+    QString typed() const { return qobject_cast<QLineEdit*>(w.widget("Isi"))->text(); }
 
     PanelWindow w;
     std::map<std::string, int> clicks;
@@ -200,12 +200,14 @@ TEST(FocusInView, TabOnTheScaledAppliancePanelScrollsEachButtonIntoView)
         w.key(key);
         ASSERT_EQ(w.focused(), next);
         EXPECT_TRUE(inView(w, next)) << next;
-        if (std::string_view(next) == "Btn_keluar")
+        if (std::string_view(next) == "Btn_keluar") {
             EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
+        }
         // Back from the far right the view moves only as far as shows the
         // button's left edge.
-        if (std::string_view(next) == "BtnSer_koneksi")
+        if (std::string_view(next) == "BtnSer_koneksi") {
             EXPECT_EQ(scroll->horizontalScrollBar()->value(), w.get("BtnSer_koneksi").left());
+        }
     }
 }
 
@@ -358,7 +360,7 @@ TEST(KeyPreview, LeavesTheKeysAsTheyWere)
     w.focus("Isi");
     w.key(Qt::Key_N);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(w.widget("Isi")->findChild<QLineEdit*>()->text(), QStringLiteral("n"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w.widget("Isi"))->text(), QStringLiteral("n"));
 }
 
 }  // namespace

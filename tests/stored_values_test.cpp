@@ -290,7 +290,7 @@ const char* const editsText = R"(
 class EditValues : public ::testing::Test {
 protected:
     EditValues() : w(formText(editsText, 400, 300)) {}
-    QLineEdit* line(const char* name) const { return w.widget(name)->findChild<QLineEdit*>(); }
+    QLineEdit* line(const char* name) const { return qobject_cast<QLineEdit*>(w.widget(name)); }
     PanelWindow w;
 };
 
