@@ -36,6 +36,12 @@ QFont baseFont(const Font& font, int pixelSize)
     // text is measured in the very font it is drawn in, so one font engine
     // serves both (smoothed and unsmoothed are two engines to Qt).
     f.setStyleStrategy(QFont::NoAntialias);
+    // Whole pixels want the glyphs fitted to the pixel grid, advances
+    // included: with lighter hinting each glyph's fractional place is
+    // rounded on its own, and at 11 pixels the gaps between letters come out
+    // uneven ("Akti fkan"). Full hinting gives each glyph a whole advance, so
+    // the widths measured are the widths drawn, letter by letter.
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 }  // namespace

@@ -16,8 +16,8 @@ class Control;
 // The one place where a description's font becomes a Qt font. The face
 // "MS Sans Serif" does not exist here; Liberation Sans takes its place, as
 // it has the same widths. A negative height is the em height in pixels,
-// which is Qt's pixel size. Classic text is unsmoothed, and it is measured
-// in the very font it is drawn in.
+// which is Qt's pixel size. Classic text is unsmoothed and fully hinted
+// (whole-pixel advances), and it is measured in the very font it is drawn in.
 QFont toQFont(const Font& font);
 
 // Line height as classic text metrics give it: ascent and descent each
