@@ -54,6 +54,8 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QString::fromUtf8(form.caption().data(), static_cast<qsizetype>(form.caption().size())));
+    // What Qt draws itself (the scroll bars) takes the panel's face and edges.
+    setPalette(schemePalette());
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -190,6 +192,14 @@ bool FormWindow::event(QEvent* e)
         form_.setVisible(false);
     else if (e->type() == QEvent::WindowActivate)
         focusFirst();
+    else if (e->type() == QEvent::ApplicationPaletteChange) {
+        // The desktop's scheme changed while the panel runs: every system
+        // colour is drawn anew in it.
+        setPalette(schemePalette());
+        client_->update();
+        for (ControlWidget* peer : peers_)
+            peer->changed(Aspect::Look);
+    }
     return QWidget::event(e);
 }
 

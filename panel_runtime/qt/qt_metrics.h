@@ -5,9 +5,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 
 namespace panel {
 
@@ -32,8 +34,22 @@ public:
     int averageCharWidth(const Font& font) override;
 };
 
-// A colour of the model as drawn now (system colours from the scheme).
+// A colour of the model as drawn now. A system colour is the desktop's:
+// the colour of the palette role that means the same (3-D face, highlight,
+// shadow, window, window text, button text, grey text, ...) in the scheme
+// the desktop gives at this moment; where the desktop gives none (no
+// platform theme, or one without a palette of its own: Qt then has only its
+// built-in palette), and for the system colours no role shares, the classic
+// value (resolveColor). The one place where the two meet.
 QColor toQColor(Color c);
+
+// The desktop's palette when it gives a scheme of its own; nothing when Qt
+// has only its built-in one.
+std::optional<QPalette> desktopScheme();
+
+// The system colours as a Qt palette, for what Qt itself draws inside a
+// panel (the scroll bars): the same face, edges and text as the controls.
+QPalette schemePalette();
 
 // Coordinates and sizes as Qt is given them. A description may place a
 // control anywhere an Integer reaches, but Qt adds a rectangle's left and
