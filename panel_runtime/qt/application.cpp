@@ -1,6 +1,7 @@
 #include "qt/application.h"
 
 #include "qt/form_window.h"
+#include "qt/palette_display.h"
 #include "core/jpeg_picture.h"
 #include "core/loader.h"
 #include "core/messages.h"
@@ -246,6 +247,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         if (canShowBoxes()) {
             QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
                             QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
+            const auto drawn = PaletteDisplay::attachIfNeeded(box);
             box.exec();
         }
         finalize();
@@ -324,6 +326,7 @@ void TApplication::showException(const std::exception& e)
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    const auto drawn = PaletteDisplay::attachIfNeeded(box);
     box.exec();
     if (active) {
         active->activateWindow();
