@@ -154,12 +154,6 @@ void PaletteDisplay::allocate(const std::vector<QRgb>& colours)
     }
 }
 
-std::uint32_t PaletteDisplay::pixelFor(QRgb colour)
-{
-    const auto it = pixels_.find(colour | 0xFF000000u);
-    return it == pixels_.end() ? 0 : it->second;
-}
-
 void PaletteDisplay::put(const QImage& frame)
 {
     const xcb_window_t window = static_cast<xcb_window_t>(window_.winId());

@@ -31,9 +31,6 @@ public:
     static std::unique_ptr<PaletteDisplay> attachIfNeeded(QWidget& window);
     ~PaletteDisplay() override;
 
-    // The display's pixel value for a colour, as last allocated (tests).
-    std::uint32_t pixelFor(QRgb colour);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
