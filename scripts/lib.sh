@@ -42,7 +42,9 @@ REQUIRED_PACKAGES=(
   # What a desktop machine usually has, for the panels to meet it as they
   # would there: dbus-launch (dbus-x11), with which the D-Bus library would
   # start a session bus of its own; a platform theme plug-in (qt6ct). The
-  # fault test that checks that a panel leaves nothing behind needs them.
+  # fault test that checks that a panel leaves nothing behind needs them;
+  # the tests of the desktop's colour scheme (form_preview_test,
+  # e2e.scheme.PANEL) give qt6ct a dark scheme.
   dbus-x11 qt6ct
   # The menu entries are checked with desktop-file-validate; the Debian
   # package is made by cpack, which needs `file` to find the programs among

@@ -772,15 +772,29 @@ TEST(ButtonLook, WideCaptionStaysInsideTheEdges)
         EXPECT_EQ(pixel(img, 73, y), rgbText(clBtnShadow)) << y;
         EXPECT_EQ(pixel(img, 74, y), rgbText(cl3DDkShadow)) << y;
     }
+    // Focused, the frame takes the outermost ring and the bevels move in by
+    // one: the caption, which fits inside the outer ring but not inside the
+    // bevels, shows whole and covers the inner ring where its ink falls,
+    // never the frame or the outer bevel.
     w.focus("Wide");
     const QImage img = w.grab("Wide");
-    expectPixels(img, focusedEdge, "wide and focused");
+    std::vector<ButtonPixel> outerRings;
+    for (const auto& p : focusedEdge)
+        if (p.x < 2 || p.x > 72 || p.y < 2 || p.y > 22)
+            outerRings.push_back(p);
+    expectPixels(img, outerRings, "wide and focused");
+    int inked = 0;
     for (int y = 3; y < 22; ++y) {
         EXPECT_EQ(pixel(img, 1, y), rgbText(clBtnHighlight)) << y;
-        EXPECT_EQ(pixel(img, 2, y), rgbText(cl3DLight)) << y;
-        EXPECT_EQ(pixel(img, 72, y), rgbText(clBtnShadow)) << y;
         EXPECT_EQ(pixel(img, 73, y), rgbText(cl3DDkShadow)) << y;
+        for (auto [x, ring] : {std::pair{2, cl3DLight}, std::pair{72, clBtnShadow}}) {
+            const std::string got = pixel(img, x, y);
+            EXPECT_TRUE(got == rgbText(ring) || got == rgbText(clBtnText))
+                << x << "," << y << ": " << got;
+            inked += got == rgbText(clBtnText);
+        }
     }
+    EXPECT_GT(inked, 0) << "the caption's first and last columns show";
 }
 
 // The pen's mode combines the figure with what lies beneath it: a white

@@ -38,8 +38,10 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The desktop's colour scheme: the one place where system colours become
-// red, green and blue, at drawing time.
+// A colour as red, green and blue, system colours in the classic scheme:
+// what a system colour is where the desktop gives no scheme of its own (the
+// platform layer asks the desktop first, at drawing time: qt/qt_metrics.h,
+// toQColor).
 Rgb resolveColor(Color c);
 
 }  // namespace panel

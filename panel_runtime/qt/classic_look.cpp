@@ -14,6 +14,7 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -59,6 +60,37 @@ void drawDottedRect(QPainter& p, const QRect& r, const QColor& c)
     }
 }
 
+// Unsmoothed text at (x, baseline). Qt's raster engine garbles unsmoothed
+// glyphs drawn straight into a 16-bit surface (the backing store of a
+// 16-bit display): there the glyphs go into a 32-bit layer first, and the
+// layer onto the surface, which converts whole pixels faithfully.
+void drawUnsmoothedText(QPainter& p, int x, int baseline, const QString& s)
+{
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (!target || target->depth() >= 24 || s.isEmpty()) {
+        p.drawText(x, baseline, s);
+        return;
+    }
+    // The ink may reach beyond the advance (italics, overhangs) and below
+    // the baseline; one pixel more on each side for underline and rounding.
+    const QFontMetrics m(p.font());
+    const QRect ink = m.boundingRect(s).united(QRect(0, -m.ascent(), m.horizontalAdvance(s), m.height()));
+    QRect area = ink.adjusted(-1, -1, 1, 1).translated(x, baseline) & p.window();
+    if (p.hasClipping())
+        area &= p.clipBoundingRect().toAlignedRect();
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setFont(p.font());
+        lp.setPen(p.pen());
+        lp.drawText(x - area.left(), baseline - area.top(), s);
+    }
+    p.drawImage(area.topLeft(), layer);
+}
+
 // One line of text at (x, baseline-top y), tabs expanded.
 void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line, int underlined)
 {
@@ -85,7 +117,7 @@ void drawLine(QPainter& p, const Font& font, int x, int y, std::string_view line
             const std::int64_t charW = metrics.textWidth(font, part.substr(static_cast<std::size_t>(underlined - index), 1));
             p.fillRect(toQtCoordinate(x + cx + before), y + ascent + 1, toQtCoordinate(charW), 1, p.pen().color());
         }
-        p.drawText(toQtCoordinate(x + cx), y + ascent, s);
+        drawUnsmoothedText(p, toQtCoordinate(x + cx), y + ascent, s);
         cx += metrics.textWidth(font, part);
         index += static_cast<int>(part.size());
         if (t == std::string_view::npos)
@@ -139,16 +171,18 @@ void paintButton(QPainter& p, Control& button, const Look& look)
     const auto& b = static_cast<const Button&>(button);
     QRect r(0, 0, toQtCoordinate(b.width()), toQtCoordinate(b.height()));
     p.fillRect(r, toQColor(colors::clBtnFace));
-    QRect inner;
     if (look.pressed)
-        inner = drawEdge(p, r, {edges::frame, edges::pressed});
+        drawEdge(p, r, {edges::frame, edges::pressed});
     else if (look.heavy)
-        inner = drawEdge(p, r, {edges::frame, edges::raisedOuter, edges::raisedInner});
+        drawEdge(p, r, {edges::frame, edges::raisedOuter, edges::raisedInner});
     else
-        inner = drawEdge(p, r, {edges::raisedOuter, edges::raisedInner});
-    // A caption wider than the face is cut at the edges, never drawn over them.
+        drawEdge(p, r, {edges::raisedOuter, edges::raisedInner});
+    // The caption may reach over the inner bevel, never over the outermost
+    // ring: a caption that fits inside the button's outer edge shows whole
+    // ("Keluar Aplikasi" is one pixel wider than the face of a 75-pixel
+    // button at some sizes), and only a wider one is cut.
     p.save();
-    p.setClipRect(inner, Qt::IntersectClip);
+    p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
     // Centred both ways on the face inside the usual two rings of its edge,
     // whatever ring the look draws, so a press moves it by one pixel and
     // never breaks it anew. Without WordWrap the caption stays on one line:

@@ -5,6 +5,7 @@
 #include "core/loader.h"
 #include "core/navigation.h"
 #include "qt/kind_faces.h"
+#include "qt/palette_display.h"
 #include "qt/qt_metrics.h"
 #include "qt/window_style.h"
 
@@ -58,6 +59,8 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     setWindowFlags(windowStyleOf(form).flags);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QString::fromUtf8(form.caption().data(), static_cast<qsizetype>(form.caption().size())));
+    // What Qt draws itself (the scroll bars) takes the panel's face and edges.
+    setPalette(schemePalette());
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -77,6 +80,7 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormWindow::focusChanged);
     updateScrollBars();
+    paletteDisplay_ = PaletteDisplay::attachIfNeeded(*this);
 }
 
 FormWindow::~FormWindow()
@@ -193,6 +197,14 @@ bool FormWindow::event(QEvent* e)
         form_.setVisible(false);
     else if (e->type() == QEvent::WindowActivate)
         focusFirst();
+    else if (e->type() == QEvent::ApplicationPaletteChange) {
+        // The desktop's scheme changed while the panel runs: every system
+        // colour is drawn anew in it.
+        setPalette(schemePalette());
+        client_->update();
+        for (ControlWidget* peer : peers_)
+            peer->changed(Aspect::Look);
+    }
     return QWidget::event(e);
 }
 

@@ -17,6 +17,7 @@ namespace panel {
 
 class ControlWidget;
 class Failure;
+class PaletteDisplay;
 
 class FormWindow : public QWidget {
 public:
@@ -73,6 +74,8 @@ private:
     std::vector<std::unique_ptr<DrawnPeer>> drawnPeers_;
     // The windowed controls' widgets, told when the focus moves.
     std::vector<ControlWidget*> peers_;
+    // Draws the window where Qt cannot: a display of 8 bits per pixel.
+    std::unique_ptr<PaletteDisplay> paletteDisplay_;
     bool updatingBars_ = false;
     bool focusGiven_ = false;
 };

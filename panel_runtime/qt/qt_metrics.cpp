@@ -4,11 +4,16 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 namespace panel {
 
@@ -38,6 +43,12 @@ QFont baseFont(const Font& font, int pixelSize)
     // text is measured in the very font it is drawn in, so one font engine
     // serves both (smoothed and unsmoothed are two engines to Qt).
     f.setStyleStrategy(QFont::NoAntialias);
+    // Whole pixels want the glyphs fitted to the pixel grid, advances
+    // included: with lighter hinting each glyph's fractional place is
+    // rounded on its own, and at 11 pixels the gaps between letters come out
+    // uneven ("Akti fkan"). Full hinting gives each glyph a whole advance, so
+    // the widths measured are the widths drawn, letter by letter.
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 }  // namespace
@@ -143,10 +154,113 @@ std::int64_t QtTextMetrics::textWidth(const Font& font, std::string_view line)
 
 int QtTextMetrics::averageCharWidth(const Font& font) { return QFontMetrics(toQFont(font)).averageCharWidth(); }
 
+namespace {
+
+// The desktop's palette role that means the same as each system colour,
+// by index; a system colour whose meaning no role shares (the desktop
+// background, caption gradients, window borders) keeps its classic value.
+struct SchemeRole {
+    bool mapped;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+constexpr SchemeRole none{false, QPalette::Active, QPalette::NoRole};
+constexpr SchemeRole active(QPalette::ColorRole role) { return {true, QPalette::Active, role}; }
+constexpr SchemeRole schemeRoles[] = {
+    active(QPalette::Button),           // clScrollBar: the face a scroll bar's track shows
+    none,                               // clBackground: the desktop
+    active(QPalette::Highlight),        // clActiveCaption
+    none,                               // clInactiveCaption
+    active(QPalette::Window),           // clMenu
+    active(QPalette::Base),             // clWindow: the inside of a text box
+    active(QPalette::WindowText),       // clWindowFrame: a line that stands out from the window
+    active(QPalette::WindowText),       // clMenuText
+    active(QPalette::Text),             // clWindowText
+    active(QPalette::HighlightedText),  // clCaptionText
+    none,                               // clActiveBorder
+    none,                               // clInactiveBorder
+    none,                               // clAppWorkSpace
+    active(QPalette::Highlight),        // clHighlight
+    active(QPalette::HighlightedText),  // clHighlightText
+    active(QPalette::Button),           // clBtnFace: the 3-D face
+    active(QPalette::Dark),             // clBtnShadow
+    {true, QPalette::Disabled, QPalette::Text},  // clGrayText
+    active(QPalette::ButtonText),       // clBtnText
+    none,                               // clInactiveCaptionText
+    active(QPalette::Light),            // clBtnHighlight
+    active(QPalette::Shadow),           // cl3DDkShadow
+    active(QPalette::Midlight),         // cl3DLight
+    active(QPalette::ToolTipText),      // clInfoText
+    active(QPalette::ToolTipBase),      // clInfoBk
+};
+
+// Qt's own palette, the one it falls back to when no platform theme gives a
+// palette (a bare X session, the offscreen platform, a theme plug-in
+// without a colour scheme of its own): the Fusion style's standard palette.
+const QPalette& builtInPalette()
+{
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion ? fusion->standardPalette() : QPalette();
+    }();
+    return palette;
+}
+
+}  // namespace
+
+std::optional<QPalette> desktopScheme()
+{
+    if (!qGuiApp)
+        return std::nullopt;
+    // Asked at every drawing; decided again only when the application's
+    // palette is another (a scheme chosen on the desktop while a panel runs).
+    static qint64 decidedFor = 0;
+    static bool given = false;
+    const QPalette current = QGuiApplication::palette();
+    if (current.cacheKey() != decidedFor) {
+        decidedFor = current.cacheKey();
+        given = current != builtInPalette();
+    }
+    return given ? std::optional<QPalette>(current) : std::nullopt;
+}
+
 QColor toQColor(Color c)
 {
+    if (isSystemColor(c)) {
+        const auto index = static_cast<std::uint32_t>(c) & 0xFFu;
+        if (index < std::size(schemeRoles) && schemeRoles[index].mapped)
+            if (const auto scheme = desktopScheme())
+                return scheme->color(schemeRoles[index].group, schemeRoles[index].role).toRgb();
+    }
     const Rgb rgb = resolveColor(c);
     return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+QPalette schemePalette()
+{
+    QPalette p;
+    auto set = [&p](QPalette::ColorRole role, Color c, Color disabled) {
+        p.setColor(QPalette::Active, role, toQColor(c));
+        p.setColor(QPalette::Inactive, role, toQColor(c));
+        p.setColor(QPalette::Disabled, role, toQColor(disabled));
+    };
+    using namespace colors;
+    set(QPalette::Window, clBtnFace, clBtnFace);
+    set(QPalette::Button, clBtnFace, clBtnFace);
+    set(QPalette::Light, clBtnHighlight, clBtnHighlight);
+    set(QPalette::Midlight, cl3DLight, cl3DLight);
+    set(QPalette::Dark, clBtnShadow, clBtnShadow);
+    set(QPalette::Mid, clBtnShadow, clBtnShadow);
+    set(QPalette::Shadow, cl3DDkShadow, cl3DDkShadow);
+    set(QPalette::Base, clWindow, clBtnFace);
+    set(QPalette::WindowText, clWindowText, clGrayText);
+    set(QPalette::Text, clWindowText, clGrayText);
+    set(QPalette::ButtonText, clBtnText, clGrayText);
+    set(QPalette::Highlight, systemColor(13), systemColor(13));
+    set(QPalette::HighlightedText, systemColor(14), systemColor(14));
+    set(QPalette::ToolTipBase, systemColor(24), systemColor(24));
+    set(QPalette::ToolTipText, systemColor(23), systemColor(23));
+    return p;
 }
 
 int toQtCoordinate(std::int64_t v)

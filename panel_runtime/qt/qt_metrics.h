@@ -5,9 +5,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -18,8 +20,8 @@ class Control;
 // The one place where a description's font becomes a Qt font. The face
 // "MS Sans Serif" does not exist here; Liberation Sans takes its place, as
 // it has the same widths. A negative height is the em height in pixels,
-// which is Qt's pixel size. Classic text is unsmoothed, and it is measured
-// in the very font it is drawn in.
+// which is Qt's pixel size. Classic text is unsmoothed and fully hinted
+// (whole-pixel advances), and it is measured in the very font it is drawn in.
 QFont toQFont(const Font& font);
 
 // Line height as classic text metrics give it: ascent and descent each
@@ -36,8 +38,22 @@ public:
     int averageCharWidth(const Font& font) override;
 };
 
-// A colour of the model as drawn now (system colours from the scheme).
+// A colour of the model as drawn now. A system colour is the desktop's:
+// the colour of the palette role that means the same (3-D face, highlight,
+// shadow, window, window text, button text, grey text, ...) in the scheme
+// the desktop gives at this moment; where the desktop gives none (no
+// platform theme, or one without a palette of its own: Qt then has only its
+// built-in palette), and for the system colours no role shares, the classic
+// value (resolveColor). The one place where the two meet.
 QColor toQColor(Color c);
+
+// The desktop's palette when it gives a scheme of its own; nothing when Qt
+// has only its built-in one.
+std::optional<QPalette> desktopScheme();
+
+// The system colours as a Qt palette, for what Qt itself draws inside a
+// panel (the scroll bars): the same face, edges and text as the controls.
+QPalette schemePalette();
 
 // Coordinates and sizes as Qt is given them. A description may place a
 // control anywhere an Integer reaches, but Qt adds a rectangle's left and

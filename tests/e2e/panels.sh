@@ -15,16 +15,20 @@
 #   WALK        "KEY EXPECTED" steps from FIRST: the key (as xdotool names
 #               it) and the button that has the focus afterwards; "-" when
 #               a group box has it, so that no control shows a mark
+#   PICTURES    "X,Y,W,H" per picture control, in client-area coordinates
 # Every main window is 480 x 320 with its frame.
 
 WIDTH=480
 HEIGHT=320
 
 panel_table() {
+  PICTURES=()
   case $1 in
   lamp_panel)
     LEFT=509 TOP=293
     CAPTION="Kendali Lampu melalui Port Paralel"
+    # The three bulbs, each 24, 24 inside its lamp group.
+    PICTURES=("40,32,50,80" "152,32,50,80" "264,32,50,80")
     CONTROLS=(
       "Btn1_aktif 24,152,81,25" "Btn1_non 24,192,81,25"
       "Btn2_aktif 136,152,81,25" "Btn2_non 136,192,81,25"

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -957,6 +958,85 @@ TEST(FanPanelPictureSize, IsTheStoredOuterSizeOrTheControlsExtent)
     // to hold them.
     EXPECT_EQ(fanPicture(96).size(), QSize(480, 320));
     EXPECT_EQ(fanPicture(120).size(), QSize(543, 336));
+}
+
+// ---------------------------------------------------------------------------
+// Under a desktop colour scheme: Qt's platform theme plug-in qt6ct, pointed
+// at a dark scheme (tests/desktop_scheme/dark.conf) by a configuration in a
+// temporary folder, removed afterwards. The runtime draws every system
+// colour in the scheme's role of the same meaning; qt6ct without a scheme of
+// its own leaves Qt's built-in palette, and the classic colours stay.
+
+bool qt6ctInstalled()
+{
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                             QStringLiteral("/platformthemes/libqt6ct.so"));
+}
+
+QImage fanPictureUnderQt6ct(bool customPalette, QByteArray* err)
+{
+    QTemporaryDir config;
+    if (!QDir(config.path()).mkpath(QStringLiteral("qt6ct")))
+        return {};
+    const QByteArray conf = "[Appearance]\ncolor_scheme_path=" +
+                            (sourceDir + QStringLiteral("/tests/desktop_scheme/dark.conf")).toUtf8() +
+                            "\ncustom_palette=" + (customPalette ? "true" : "false") + "\n";
+    if (!writeFile(config.filePath(QStringLiteral("qt6ct/qt6ct.conf")), conf))
+        return {};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QString png = config.filePath(QStringLiteral("fan.png"));
+    const ToolRun r = runTool({QStringLiteral("--png"), png, sourceDir + QStringLiteral("/fan_panel/fan_panel.form")},
+                              {}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    *err = r.err;
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+struct SchemePixel {
+    int x, y;
+    QRgb classic, dark;
+    const char* what;
+};
+
+// The fan panel at 96 dpi (see pixelCases): the window's face, GroupBox1's
+// engraved top line, the status circle (a fixed grey in either scheme).
+const SchemePixel schemePixels[] = {
+    {2, 2, 0xC0C0C0, 0x3A3D41, "window background: the 3-D face (button)"},
+    {216, 13, 0x808080, 0x202224, "GroupBox1 top line, shadow row (dark)"},
+    {216, 14, 0xFFFFFF, 0x62666B, "GroupBox1 top line, highlight row (light)"},
+    {49, 73, 0x808080, 0x808080, "Shape1_status circle centre: clGray, fixed"},
+    {24, 73, 0x000000, 0x000000, "Shape1_status outline: clBlack, fixed"},
+};
+
+TEST(PreviewUnderADesktopScheme, DrawsTheSchemesColoursAndClassicWithoutOne)
+{
+    if (!qt6ctInstalled())
+        GTEST_SKIP() << "the qt6ct platform theme is not installed (Debian: qt6ct)";
+    QByteArray darkErr, plainErr;
+    const QImage dark = fanPictureUnderQt6ct(true, &darkErr);
+    const QImage plain = fanPictureUnderQt6ct(false, &plainErr);
+    ASSERT_FALSE(dark.isNull());
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(darkErr, QByteArray());
+    EXPECT_EQ(plainErr, QByteArray());
+    for (const SchemePixel& p : schemePixels) {
+        EXPECT_EQ(dark.pixel(p.x, p.y) & 0xFFFFFFu, p.dark) << p.what;
+        EXPECT_EQ(plain.pixel(p.x, p.y) & 0xFFFFFFu, p.classic) << p.what << ", qt6ct without a scheme";
+    }
+    // Label1 "Status Fan :" (GroupBox1 at 16, 8; the label at 8, 16 in it):
+    // its text is the scheme's text colour on the scheme's face.
+    int text = 0, other = 0;
+    for (int y = 24; y < 24 + 13; ++y)
+        for (int x = 24; x < 24 + 50; ++x) {
+            const QRgb c = dark.pixel(x, y) & 0xFFFFFFu;
+            text += c == 0xF0F0F0;
+            other += c != 0xF0F0F0 && c != 0x3A3D41;
+        }
+    EXPECT_GT(text, 30) << "the label's text in the scheme's text colour";
+    EXPECT_EQ(other, 0) << "only text and face in the label";
+    EXPECT_TRUE(plain == fanPicture(96)) << "qt6ct without a scheme of its own draws exactly the classic panel";
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# tests/e2e/screens.sh: a panel on the displays a user may have, each a
+# virtual X server with a window manager (Xvfb and openbox, started and
+# stopped here by their process ids), looked at from outside.
+#
+#   screens.sh [--bin DIR] [--preview FILE] [--shots DIR] depths NAME
+#       The panel on a 24-bit, a 16-bit and an 8-bit display. The 16-bit
+#       window has the 24-bit window's pixels in its 5-6-5 bits, captions
+#       included; the 8-bit window has them exactly outside its pictures, and
+#       each picture (the lamp panel's bulbs) is drawn from at most 236
+#       colours, close to the 24-bit picture. Nothing on standard error, exit
+#       code 0 on SIGTERM. Saves the client areas as NAME-16bit.png and
+#       NAME-8bit.png.
+#   screens.sh [--bin DIR] [--preview FILE] [--shots DIR] scheme NAME
+#       The panel under a dark desktop colour scheme: the qt6ct platform
+#       theme with tests/desktop_scheme/dark.conf, configured in a temporary
+#       folder. The window shows the scheme's colours, exactly as the
+#       runtime draws the panel under the same scheme (form_preview), the
+#       first button's focus mark aside. Saves NAME-dark.png.
+#
+# Exit code: 0 all checks passed, 1 a check failed, 77 nothing to test (the
+# program, form_preview or qt6ct missing), 2 wrong usage.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib.sh
+source "$here/../../scripts/lib.sh"
+# shellcheck source=tests/e2e/panels.sh
+source "$here/panels.sh"
+
+BIN=$PANELS_BUILD_DIR/bin
+PREVIEW=$PANELS_BUILD_DIR/bin/form_preview
+SHOTS=$PANELS_BUILD_DIR/shots
+while (($# > 0)); do
+  case $1 in
+  --bin) BIN=$2 && shift 2 ;;
+  --preview) PREVIEW=$2 && shift 2 ;;
+  --shots) SHOTS=$2 && shift 2 ;;
+  *) break ;;
+  esac
+done
+usage() {
+  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scheme) NAME\n' "$0" >&2
+  exit 2
+}
+(($# == 2)) || usage
+mode=$1 name=$2
+panel_table "$name" || usage
+[[ -x $BIN/$name ]] || { say "SKIP  $name is not built yet"; exit 77; }
+
+failures=0
+pass() { say "ok    $*"; }
+fail() {
+  say "FAIL  $*"
+  failures=$((failures + 1))
+}
+note() { say "      $*"; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/panels-screens.XXXXXX")
+panel_pid=''
+cleanup() {
+  [[ -n $panel_pid ]] && stop_process "$panel_pid"
+  x_stop
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
+# The panel's own window, once viewable.
+WIN=''
+find_window() {
+  WIN=$(xdotool search --onlyvisible --name "^${CAPTION}\$" 2>/dev/null | head -n 1) || true
+  [[ -n $WIN ]] || ! process_running "$panel_pid"
+}
+# The window's client area and the window with its frame, as shown now.
+grab_client() { import -display "$DISPLAY" -window "$WIN" "$1" 2>/dev/null; }
+grab_framed() {
+  local x y l r t b geometry
+  geometry=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  read -r x y w h <<<"$geometry"
+  IFS=', ' read -r l r t b <<<"$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  import -display "$DISPLAY" -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$1"
+}
+# Drawn and unchanged for several looks running.
+settled() {
+  grab_client "$WORK/now.png" || return 1
+  if [[ -f $WORK/last.png ]] && cmp -s "$WORK/now.png" "$WORK/last.png"; then
+    stable=$((stable + 1))
+  else
+    stable=0
+  fi
+  mv "$WORK/now.png" "$WORK/last.png"
+  ((stable >= 3))
+}
+
+# run_panel WHAT OUT [ENV...]: starts the panel on the running display with
+# ENV, waits for its window to be drawn and settled, saves its client area
+# to OUT, ends it with SIGTERM and checks how it ended.
+run_panel() {
+  local what=$1 out=$2 code=0
+  shift 2
+  env "$@" "$BIN/$name" </dev/null >"$WORK/out" 2>"$WORK/err" &
+  panel_pid=$!
+  if ! wait_for 20 "the window of $name" find_window || [[ -z $WIN ]]; then
+    fail "$what: no window within 20 s"
+    note "standard error: $(head -c 600 "$WORK/err")"
+    stop_process "$panel_pid"
+    panel_pid=''
+    return 1
+  fi
+  stable=0
+  rm -f "$WORK/last.png"
+  wait_for 30 "the window of $name to settle" settled || fail "$what: the window kept changing"
+  cp "$WORK/last.png" "$out"
+  [[ -n ${FRAMED:-} ]] && grab_framed "$FRAMED"
+  kill -TERM "$panel_pid"
+  wait "$panel_pid" || code=$?
+  panel_pid=''
+  if ((code == 0)); then
+    pass "$what: shown, then ended by SIGTERM with exit code 0"
+  else
+    fail "$what: exit code $code after SIGTERM"
+  fi
+  if [[ -s $WORK/err ]]; then
+    fail "$what: wrote on standard error: $(head -c 400 "$WORK/err" | tr '\n' ';')"
+  else
+    pass "$what: nothing on standard error"
+  fi
+}
+
+compare_shots() {
+  local what=$1 result code=0
+  shift
+  result=$(python3 "$here/compare_shots.py" "$@" 2>&1) || code=$?
+  if ((code == 0)); then
+    pass "$what"
+  else
+    fail "$what"
+  fi
+  while IFS= read -r line; do note "$line"; done <<<"$result"
+}
+
+mkdir -p "$SHOTS"
+case $mode in
+depths)
+  for depth in 24 16 8; do
+    X_SCREEN=1280x1024x$depth
+    x_start
+    say "$name on a $depth-bit display ($DISPLAY)"
+    # The client area as the display holds it (ImageMagick's picture of the
+    # whole screen of a palette display takes other colours than the
+    # window's).
+    FRAMED=''
+    run_panel "$name, $depth bits per pixel" "$WORK/$depth.png" || { x_stop; continue; }
+    if ((depth != 24)); then
+      cp "$WORK/$depth.png" "$SHOTS/$name-${depth}bit.png"
+      note "saved $SHOTS/$name-${depth}bit.png"
+    fi
+    x_stop
+  done
+  [[ -f $WORK/24.png ]] || { fail "no 24-bit window to compare with"; exit 1; }
+  for depth in 16 8; do
+    [[ -f $WORK/$depth.png ]] || continue
+    args=()
+    if ((depth == 8)); then for p in "${PICTURES[@]}"; do args+=(--picture "$p"); done; fi
+    compare_shots "$name, $depth bits per pixel: the captions and the window as on a 24-bit display" \
+      "$WORK/24.png" "$WORK/$depth.png" --depth "$depth" "${args[@]}"
+  done
+  ;;
+scheme)
+  plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
+  if [[ ! -f $plugins/platformthemes/libqt6ct.so ]]; then
+    say "SKIP  the qt6ct platform theme is not installed (Debian: qt6ct)"
+    exit 77
+  fi
+  [[ -x $PREVIEW ]] || { say "SKIP  form_preview is not built"; exit 77; }
+  mkdir -p "$WORK/config/qt6ct"
+  printf '[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\n' \
+    "$PANELS_ROOT/tests/desktop_scheme/dark.conf" >"$WORK/config/qt6ct/qt6ct.conf"
+  scheme=(QT_QPA_PLATFORMTHEME=qt6ct "XDG_CONFIG_HOME=$WORK/config")
+  env "${scheme[@]}" QT_QPA_PLATFORM=offscreen "$PREVIEW" --png "$WORK/expected.png" \
+    "$PANELS_ROOT/$name/$name.form" >/dev/null || die "form_preview could not draw $name under the scheme."
+  X_SCREEN=1280x1024x24
+  x_start
+  say "$name under a dark desktop colour scheme (qt6ct) on $DISPLAY"
+  FRAMED=$SHOTS/$name-dark.png
+  if run_panel "$name under the dark scheme" "$WORK/dark.png" "${scheme[@]}"; then
+    note "saved $FRAMED"
+    first=''
+    for c in "${CONTROLS[@]}"; do [[ ${c%% *} == "$FIRST" ]] && first=${c#* }; done
+    # The window's face is the scheme's 3-D face, and the rest is as the
+    # runtime draws it under the scheme; only the focus mark differs. The
+    # client area is the outer size less the window manager's frame: the
+    # drawing is cut to it.
+    convert "$WORK/expected.png" -crop "$(identify -format '%wx%h' "$WORK/dark.png")+0+0" +repage \
+      "$WORK/expected-client.png"
+    compare_shots "$name under the dark scheme: the scheme's colours, as the runtime draws them" \
+      "$WORK/expected-client.png" "$WORK/dark.png" --depth 24 --ignore "$first" --expect 2,2,3a3d41
+  fi
+  ;;
+*) usage ;;
+esac
+
+if ((failures > 0)); then
+  say "$failures check(s) failed"
+  exit 1
+fi
+say "All checks passed"
