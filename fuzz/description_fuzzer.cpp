@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         root = parseDescription(text, "fuzz.form", resolve);
     } catch (const Failure& f) {
-        // The parser's own failures: a malformed text, a text in UTF-16 or
-        // UTF-32, asset files beyond the cap.
-        const bool own = f.message() == text::invalidStream || f.message() == text::notUtf8 ||
+        // The parser's own failures: a malformed text (with what was wrong,
+        // where it says more), a text in UTF-16 or UTF-32, asset files
+        // beyond the cap.
+        const bool own = f.message().starts_with(text::invalidStream) || f.message() == text::notUtf8 ||
                          f.message().starts_with("The files named in byte blocks come to more than ");
         if (f.type() != FailureKind::ReadError || !own)
             fuzz::unexpected("failure while parsing", f.kind() + ": " + f.message());
