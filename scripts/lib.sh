@@ -203,15 +203,18 @@ x_start() {
   wait_for 30 "the X server on $DISPLAY to answer" x_server_answers ||
     die "The X server on $DISPLAY does not answer."
 
-  # openbox with its system-wide settings only, whoever runs this.
-  mkdir -p "$X_TMP/config" "$X_TMP/cache"
-  XDG_CONFIG_HOME=$X_TMP/config XDG_CACHE_HOME=$X_TMP/cache \
-    openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 </dev/null &
-  X_WM_PID=$!
-  wait_for 30 "openbox to manage $DISPLAY" x_wm_answers || true
-  if ! process_running "$X_WM_PID" || ! x_wm_answers; then
-    cat "$X_TMP/openbox.log" >&2
-    die "openbox did not start on $DISPLAY."
+  # openbox with its system-wide settings only, whoever runs this; with
+  # X_WINDOW_MANAGER=none, none: the caller brings a window manager of its own.
+  if [[ ${X_WINDOW_MANAGER:-openbox} != none ]]; then
+    mkdir -p "$X_TMP/config" "$X_TMP/cache"
+    XDG_CONFIG_HOME=$X_TMP/config XDG_CACHE_HOME=$X_TMP/cache \
+      openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 </dev/null &
+    X_WM_PID=$!
+    wait_for 30 "openbox to manage $DISPLAY" x_wm_answers || true
+    if ! process_running "$X_WM_PID" || ! x_wm_answers; then
+      cat "$X_TMP/openbox.log" >&2
+      die "openbox did not start on $DISPLAY."
+    fi
   fi
 
   # A desktop session always has a runtime directory; without one Qt makes

@@ -256,6 +256,8 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         if (!form_) {
             form_ = std::move(form);
             window_ = std::move(window);
+            if (desktop_)
+                desktop_->mainWindowMade(*window_);
         }
         reference = form_.get();
     } catch (const std::exception& e) {

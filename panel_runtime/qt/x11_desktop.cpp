@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
@@ -15,20 +16,12 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace panel {
 
 namespace {
-
-// The window manager answers a request for frame extents at once; a
-// manager that advertises the request but never answers costs the start-up
-// this long at most, and the check after the first map still corrects the
-// placement.
-constexpr std::chrono::milliseconds frameExtentsWait{500};
 
 // Motif window manager hints: which functions and decorations a window
 // wants. The application window wants no decoration, and its menu (the
@@ -148,12 +141,12 @@ bool X11Desktop::readFrameExtents(std::uint32_t w, QMargins& extents) const
     return ok;
 }
 
-QMargins X11Desktop::askFrameExtents(std::uint32_t w) const
+void X11Desktop::askFrameExtents(std::uint32_t w)
 {
+    askedWindow_ = w;
+    frameAwaited_ = false;
     if (!windowManagerSupports(atoms_[NetRequestFrameExtents]))
-        return {};
-    QMargins extents;
-    xcb_delete_property(connection_, w, atoms_[NetFrameExtents]);
+        return;
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -163,18 +156,44 @@ QMargins X11Desktop::askFrameExtents(std::uint32_t w) const
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection_);
-    // The answer is the property, set by the window manager. Qt's own event
-    // reader takes the events of this connection, so the property is read
-    // until it is there, for a bounded time.
-    const auto deadline = std::chrono::steady_clock::now() + frameExtentsWait;
-    auto step = std::chrono::milliseconds(1);
-    while (!readFrameExtents(w, extents)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return {};
-        std::this_thread::sleep_for(step);
-        step = std::min(step * 2, std::chrono::milliseconds(16));
+    frameAwaited_ = true;
+}
+
+void X11Desktop::mainWindowMade(QWidget& mainWindow)
+{
+    // The window manager answers while the program goes on to its show: the
+    // answer is the property, set on the (still unmapped) window, which
+    // announces itself by a PropertyNotify.
+    askFrameExtents(window(mainWindow));
+}
+
+void X11Desktop::frameAnswered()
+{
+    frameAwaited_ = false;
+    // Before the show, the show reads the answer itself.
+    if (!form_)
+        return;
+    QMargins answer;
+    if (!readFrameExtents(askedWindow_, answer))
+        return;
+    if (awaitingAnswer_) {
+        frame_ = answer;
+        openMainWindowLater();
+        return;
     }
-    return extents;
+    // Still hidden (started minimised): it opens with the frame answered.
+    // Once shown, the check at its first map takes the frame.
+    if (mainWindow_ && !mainWindow_->isVisible() && answer != frame_) {
+        frame_ = answer;
+        placeMainWindow();
+    }
+}
+
+void X11Desktop::openMainWindowLater()
+{
+    // Shown from the loop, not from within Qt's handling of the event.
+    awaitingAnswer_ = false;
+    QMetaObject::invokeMethod(this, [this] { openMainWindow(); }, Qt::QueuedConnection);
 }
 
 void X11Desktop::prepareApplicationWindow()
@@ -205,19 +224,45 @@ void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, int showComm
     const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
     xcb_change_property(connection_, XCB_PROP_MODE_APPEND, main, atoms_[NetWmState], XCB_ATOM_ATOM, 32, 1, &skip);
 
-    frame_ = askFrameExtents(main);
-    placeMainWindow();
+    // What the window manager has answered by now: one property read,
+    // answered by the X server itself. Without an answer yet, the window
+    // opens with no frame counted.
+    if (askedWindow_ != main)
+        askFrameExtents(main);
+    frame_ = QMargins();
+    if (frameAwaited_ && readFrameExtents(main, frame_))
+        frameAwaited_ = false;
+    showCommand_ = showCommand;
 
-    if (showCommand == showState::maximized)
-        mainWindow.setWindowState(Qt::WindowMaximized);
     if (showCommand == showState::minimizedInactive) {
         // Only the taskbar entry, minimised; the main window appears at the
         // first restore.
+        placeMainWindow();
         mainWindowPending_ = true;
         applicationWindow_.showMinimized();
         return;
     }
     applicationWindow_.show();
+    // A window manager takes its requests in order: the main window would
+    // be mapped only after the answer anyway. So it is shown as the answer
+    // arrives, where the frame puts it, and the program meanwhile goes on;
+    // a manager that passes over the request maps the taskbar entry's
+    // window without answering, and the main window then opens as if there
+    // were no frame (the check at its first map corrects that).
+    if (frameAwaited_) {
+        awaitingAnswer_ = true;
+        return;
+    }
+    openMainWindow();
+}
+
+void X11Desktop::openMainWindow()
+{
+    if (!mainWindow_)
+        return;
+    placeMainWindow();
+    if (showCommand_ == showState::maximized)
+        mainWindow_->setWindowState(Qt::WindowMaximized);
     showMainWindow();
 }
 
@@ -270,7 +315,8 @@ void X11Desktop::showMainWindow()
 
 void X11Desktop::activateMainWindow()
 {
-    if (!mainWindow_)
+    // Still to be shown: it takes the activation as it appears.
+    if (!mainWindow_ || awaitingAnswer_)
         return;
     if (mainWindowPending_) {
         showMainWindow();
@@ -321,6 +367,7 @@ void X11Desktop::checkPlacement()
 void X11Desktop::endProgram()
 {
     placing_ = false;
+    awaitingAnswer_ = false;
     mainWindowPending_ = false;
     applicationWindow_.hide();
     xcb_flush(connection_);
@@ -328,6 +375,11 @@ void X11Desktop::endProgram()
 
 void X11Desktop::minimize()
 {
+    if (awaitingAnswer_) {
+        // The main window, still to be shown, appears at the restore.
+        awaitingAnswer_ = false;
+        mainWindowPending_ = true;
+    }
     if (!mainWindow_ || mainWindowPending_) {
         applicationWindow_.showMinimized();
         return;
@@ -390,9 +442,25 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!mainWindow_ || eventType != "xcb_generic_event_t")
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        // The window manager's answer to the request for the frame.
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (frameAwaited_ && change->window == askedWindow_ && change->atom == atoms_[NetFrameExtents] &&
+            change->state == XCB_PROPERTY_NEW_VALUE)
+            frameAnswered();
+        return false;
+    }
+    if (!mainWindow_)
+        return false;
+    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && awaitingAnswer_ &&
+        reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == window(applicationWindow_)) {
+        // The window manager has passed over the request unanswered.
+        openMainWindowLater();
+        return false;
+    }
     if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
         // The window manager offers the focus to the application window (a
         // click on the taskbar entry): the main window takes it instead.

@@ -39,11 +39,17 @@ public:
 
     // Shows the program: the taskbar entry, then the main window where and
     // as large as `form` has it open (qt/window_style.h), its frame as the
-    // window manager draws it, in the start-up show command
+    // window manager draws it (shown from the loop as the window manager's
+    // answer about the frame arrives, when it is not there yet), in the
+    // start-up show command
     // (showState::maximized; minimizedInactive: only the taskbar entry
     // shows, and the first restore shows the main window in its normal
     // state).
     void showProgram(QWidget& mainWindow, const Form& form, int showCommand);
+    // The main window is built, hidden, with its frame's hints: the window
+    // manager is asked now how large its frame will be, so that the answer
+    // is there by the show without the program waiting for it.
+    void mainWindowMade(QWidget& mainWindow);
     // Minimises the whole program; restores it with the focus where it was.
     void minimize();
     void restore();
@@ -74,7 +80,10 @@ private:
     std::uint32_t window(const QWidget& w) const;
     bool windowManagerSupports(std::uint32_t atom) const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
-    QMargins askFrameExtents(std::uint32_t window) const;
+    void askFrameExtents(std::uint32_t window);
+    void frameAnswered();
+    void openMainWindow();
+    void openMainWindowLater();
     void prepareApplicationWindow();
     void placeMainWindow();
     void writeFrameHints();
@@ -90,6 +99,13 @@ private:
     QPointer<QWidget> mainWindow_;
     const Form* form_ = nullptr;
     QMargins frame_;
+    // The window asked about, and whether its answer is still to be taken.
+    std::uint32_t askedWindow_ = 0;
+    bool frameAwaited_ = false;
+    // The taskbar entry shows; the main window follows the window manager's
+    // answer (or its passing over the request).
+    bool awaitingAnswer_ = false;
+    int showCommand_ = 0;
     // The main window is still hidden: the program was started minimised.
     bool mainWindowPending_ = false;
     // The first map of the main window is still to be checked against the

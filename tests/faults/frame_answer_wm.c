@@ -1,0 +1,128 @@
+/* frame_answer_wm MODE: a window manager that only answers requests for
+ * frame extents, in one of three ways, and reports what the programs ask of
+ * it. It draws no frame and moves nothing on its own: each window is mapped
+ * and configured exactly as its program asks, so where a window is at its
+ * map request is where the program put it.
+ *
+ *   prompt  the frame (left 3, right 5, top 20, bottom 7) is set as soon as
+ *           a window asks for it
+ *   late    the answer is kept until the next map request of any window,
+ *           and set just before that window is mapped
+ *   never   the request is announced as supported and never answered
+ *
+ * Prints "ready" once it manages the screen, then one line per map request
+ * and per configure request of a top-level window, after it has carried it
+ * out: "map WINDOW X Y WIDTH HEIGHT" and "configure WINDOW X Y WIDTH HEIGHT".
+ */
+#include <xcb/xcb.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static xcb_connection_t* c;
+
+static xcb_atom_t atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)strlen(name), name), NULL);
+    if (!r) {
+        fprintf(stderr, "frame_answer_wm: no atom %s\n", name);
+        exit(2);
+    }
+    xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+}
+
+static void report(const char* what, xcb_window_t w)
+{
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), NULL);
+    if (!g)
+        return;
+    printf("%s %u %d %d %u %u\n", what, (unsigned)w, g->x, g->y, g->width, g->height);
+    fflush(stdout);
+    free(g);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || (strcmp(argv[1], "prompt") && strcmp(argv[1], "late") && strcmp(argv[1], "never"))) {
+        fprintf(stderr, "usage: frame_answer_wm prompt|late|never\n");
+        return 2;
+    }
+    const char* mode = argv[1];
+    c = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(c)) {
+        fprintf(stderr, "frame_answer_wm: no X server\n");
+        return 2;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_generic_error_t* e = xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &redirect));
+    if (e) {
+        fprintf(stderr, "frame_answer_wm: another window manager runs\n");
+        return 2;
+    }
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported[2] = {request, extents};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, supported);
+    const xcb_window_t check = xcb_generate_id(c);
+    xcb_create_window(c, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, NULL);
+    const xcb_atom_t checkAtom = atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, checkAtom, XCB_ATOM_WINDOW, 32, 1, &check);
+    xcb_flush(c);
+    printf("ready\n");
+    fflush(stdout);
+
+    const uint32_t frame[4] = {3, 5, 20, 7}; /* left, right, top, bottom */
+    xcb_window_t asked[64];
+    int nAsked = 0;
+    xcb_generic_event_t* ev;
+    while ((ev = xcb_wait_for_event(c))) {
+        switch (ev->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            const xcb_client_message_event_t* m = (const xcb_client_message_event_t*)ev;
+            if (m->type != request)
+                break;
+            if (!strcmp(mode, "prompt"))
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, m->window, extents, XCB_ATOM_CARDINAL, 32, 4, frame);
+            else if (!strcmp(mode, "late") && nAsked < 64)
+                asked[nAsked++] = m->window;
+            break;
+        }
+        case XCB_MAP_REQUEST: {
+            const xcb_map_request_event_t* m = (const xcb_map_request_event_t*)ev;
+            for (int i = 0; i < nAsked; ++i)
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, asked[i], extents, XCB_ATOM_CARDINAL, 32, 4, frame);
+            nAsked = 0;
+            report("map", m->window);
+            xcb_map_window(c, m->window);
+            break;
+        }
+        case XCB_CONFIGURE_REQUEST: {
+            const xcb_configure_request_event_t* r = (const xcb_configure_request_event_t*)ev;
+            uint32_t values[7];
+            int n = 0;
+            const uint16_t mask = r->value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                   XCB_CONFIG_WINDOW_HEIGHT);
+            if (mask & XCB_CONFIG_WINDOW_X)
+                values[n++] = (uint32_t)r->x;
+            if (mask & XCB_CONFIG_WINDOW_Y)
+                values[n++] = (uint32_t)r->y;
+            if (mask & XCB_CONFIG_WINDOW_WIDTH)
+                values[n++] = r->width;
+            if (mask & XCB_CONFIG_WINDOW_HEIGHT)
+                values[n++] = r->height;
+            xcb_configure_window(c, r->window, mask, values);
+            report("configure", r->window);
+            break;
+        }
+        default:
+            break;
+        }
+        free(ev);
+        xcb_flush(c);
+    }
+    return 0;
+}
