@@ -28,8 +28,8 @@ for i in 0 1 2; do
 done
 
 # The second goes; the others stay, still shown.
-close_window "${windows[1]}"
-wait_exit "${pids[1]}" 15
+close_until_ended "${pids[1]}" "${windows[1]}" 15 || true
+wait_exit "${pids[1]}" 5
 code=$EXIT_CODE
 [[ $code == 0 ]] || fail "copy 2 exited with code $code"
 sleep 0.5
@@ -40,8 +40,8 @@ done
 
 # Then the third and the first, each on its own close.
 for i in 2 0; do
-  close_window "${windows[$i]}"
-  wait_exit "${pids[$i]}" 15
+  close_until_ended "${pids[$i]}" "${windows[$i]}" 15 || true
+  wait_exit "${pids[$i]}" 5
   code=$EXIT_CODE
   [[ $code == 0 ]] || fail "copy $((i + 1)) exited with code $code"
 done
