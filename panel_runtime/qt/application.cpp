@@ -1,7 +1,7 @@
 #include "qt/application.h"
 
 #include "qt/form_window.h"
-#include "qt/palette_display.h"
+#include "qt/shallow_display.h"
 #include "core/jpeg_picture.h"
 #include "core/loader.h"
 #include "core/messages.h"
@@ -268,7 +268,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
             QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
                             QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
             const LoopWatch watch;
-            const auto drawn = PaletteDisplay::attachIfNeeded(box);
+            const auto drawn = ShallowDisplay::attachIfNeeded(box);
             box.exec();
         }
         finalize();
@@ -375,7 +375,7 @@ void TApplication::showException(const std::exception& e)
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                         QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
-        const auto drawn = PaletteDisplay::attachIfNeeded(box);
+        const auto drawn = ShallowDisplay::attachIfNeeded(box);
         box.exec();
     }
     pendingBoxes_.clear();

@@ -61,9 +61,11 @@ void drawDottedRect(QPainter& p, const QRect& r, const QColor& c)
 }
 
 // Unsmoothed text at (x, baseline). Qt's raster engine garbles unsmoothed
-// glyphs drawn straight into a 16-bit surface (the backing store of a
-// 16-bit display): there the glyphs go into a 32-bit layer first, and the
-// layer onto the surface, which converts whole pixels faithfully.
+// glyphs drawn straight into a 16-bit surface: there the glyphs go into a
+// 32-bit layer first, and the layer onto the surface, which converts whole
+// pixels faithfully. (A window on a 16-bit display is drawn in 32 bits
+// whole, qt/shallow_display.cpp; this keeps the painters right on any
+// surface they are given.)
 void drawUnsmoothedText(QPainter& p, int x, int baseline, const QString& s)
 {
     const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;

@@ -5,7 +5,7 @@
 #include "core/loader.h"
 #include "core/navigation.h"
 #include "qt/kind_faces.h"
-#include "qt/palette_display.h"
+#include "qt/shallow_display.h"
 #include "qt/qt_metrics.h"
 #include "qt/window_style.h"
 
@@ -80,7 +80,7 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormWindow::focusChanged);
     updateScrollBars();
-    paletteDisplay_ = PaletteDisplay::attachIfNeeded(*this);
+    shallowDisplay_ = ShallowDisplay::attachIfNeeded(*this);
 }
 
 FormWindow::~FormWindow()

@@ -17,7 +17,7 @@ namespace panel {
 
 class ControlWidget;
 class Failure;
-class PaletteDisplay;
+class ShallowDisplay;
 
 class FormWindow : public QWidget {
 public:
@@ -75,7 +75,7 @@ private:
     // The windowed controls' widgets, told when the focus moves.
     std::vector<ControlWidget*> peers_;
     // Draws the window where Qt cannot: a display of 8 bits per pixel.
-    std::unique_ptr<PaletteDisplay> paletteDisplay_;
+    std::unique_ptr<ShallowDisplay> shallowDisplay_;
     bool updatingBars_ = false;
     bool focusGiven_ = false;
 };

@@ -11,6 +11,13 @@
 #       colours, close to the 24-bit picture. Nothing on standard error, exit
 #       code 0 on SIGTERM. Saves the client areas as NAME-16bit.png and
 #       NAME-8bit.png.
+#   screens.sh [--bin DIR] [--shots DIR] box PROGRAM
+#       The start-up error box of PROGRAM (a program whose description
+#       cannot be loaded) on a 24-bit, a 16-bit and an 8-bit display: the
+#       box is Qt's own (its message, icon and OK button drawn by Qt's
+#       widgets), and at 16 and 8 bits it has the 24-bit box's pixels as
+#       above. The report on standard error, exit code 1 on SIGTERM. Saves
+#       PROGRAM-box-16bit.png and PROGRAM-box-8bit.png.
 #   screens.sh [--bin DIR] [--preview FILE] [--shots DIR] scheme NAME
 #       The panel under a dark desktop colour scheme: the qt6ct platform
 #       theme with tests/desktop_scheme/dark.conf, configured in a temporary
@@ -39,12 +46,20 @@ while (($# > 0)); do
   esac
 done
 usage() {
-  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scheme) NAME\n' "$0" >&2
+  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scheme) NAME | box PROGRAM\n' "$0" >&2
   exit 2
 }
 (($# == 2)) || usage
 mode=$1 name=$2
-panel_table "$name" || usage
+# How the program ends on SIGTERM, and whether it reports on standard error:
+# a panel ends with 0 and says nothing; a program that could not start shows
+# its report and ends with 1 once its box is gone.
+ENDS_WITH=0 REPORTS=''
+if [[ $mode == box ]]; then
+  CAPTION="Application Error" ENDS_WITH=1 REPORTS=yes PICTURES=()
+else
+  panel_table "$name" || usage
+fi
 [[ -x $BIN/$name ]] || { say "SKIP  $name is not built yet"; exit 77; }
 
 failures=0
@@ -118,12 +133,18 @@ run_panel() {
   kill -TERM "$panel_pid"
   wait "$panel_pid" || code=$?
   panel_pid=''
-  if ((code == 0)); then
-    pass "$what: shown, then ended by SIGTERM with exit code 0"
+  if ((code == ENDS_WITH)); then
+    pass "$what: shown, then ended by SIGTERM with exit code $code"
   else
-    fail "$what: exit code $code after SIGTERM"
+    fail "$what: exit code $code after SIGTERM, not $ENDS_WITH"
   fi
-  if [[ -s $WORK/err ]]; then
+  if [[ -n $REPORTS ]]; then
+    if grep -q '^Exception ' "$WORK/err"; then
+      pass "$what: the report on standard error"
+    else
+      fail "$what: no report on standard error: $(head -c 400 "$WORK/err" | tr '\n' ';')"
+    fi
+  elif [[ -s $WORK/err ]]; then
     fail "$what: wrote on standard error: $(head -c 400 "$WORK/err" | tr '\n' ';')"
   else
     pass "$what: nothing on standard error"
@@ -144,7 +165,9 @@ compare_shots() {
 
 mkdir -p "$SHOTS"
 case $mode in
-depths)
+depths | box)
+  shot=$name
+  [[ $mode == box ]] && shot=$name-box
   for depth in 24 16 8; do
     X_SCREEN=1280x1024x$depth
     x_start
@@ -155,8 +178,8 @@ depths)
     FRAMED=''
     run_panel "$name, $depth bits per pixel" "$WORK/$depth.png" || { x_stop; continue; }
     if ((depth != 24)); then
-      cp "$WORK/$depth.png" "$SHOTS/$name-${depth}bit.png"
-      note "saved $SHOTS/$name-${depth}bit.png"
+      cp "$WORK/$depth.png" "$SHOTS/$shot-${depth}bit.png"
+      note "saved $SHOTS/$shot-${depth}bit.png"
     fi
     x_stop
   done

@@ -1,9 +1,11 @@
-#include "qt/palette_display.h"
+#include "qt/shallow_display.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QString>
@@ -43,18 +45,20 @@ void quietAboutTheStore(QtMsgType type, const QMessageLogContext& context, const
 
 }  // namespace
 
-std::unique_ptr<PaletteDisplay> PaletteDisplay::attachIfNeeded(QWidget& window)
+std::unique_ptr<ShallowDisplay> ShallowDisplay::attachIfNeeded(QWidget& window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->depth() > 8)
+    if (!screen || screen->depth() >= 24)
         return nullptr;
+    if (screen->depth() > 8)
+        return std::unique_ptr<ShallowDisplay>(new ShallowDisplay(window, nullptr));
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return nullptr;
-    return std::unique_ptr<PaletteDisplay>(new PaletteDisplay(window, x11->connection()));
+    return std::unique_ptr<ShallowDisplay>(new ShallowDisplay(window, x11->connection()));
 }
 
-PaletteDisplay::PaletteDisplay(QWidget& window, xcb_connection_t* connection)
+ShallowDisplay::ShallowDisplay(QWidget& window, xcb_connection_t* connection)
     : window_(window), connection_(connection)
 {
     // Qt paints no background of its own (it would open a painter on the
@@ -63,14 +67,14 @@ PaletteDisplay::PaletteDisplay(QWidget& window, xcb_connection_t* connection)
     for (QWidget* w : window_.findChildren<QWidget*>())
         w->setAttribute(Qt::WA_OpaquePaintEvent);
     qApp->installEventFilter(this);
-    if (displays++ == 0)
+    if (connection_ && displays++ == 0)
         passOn = qInstallMessageHandler(quietAboutTheStore);
 }
 
-PaletteDisplay::~PaletteDisplay()
+ShallowDisplay::~ShallowDisplay()
 {
     qApp->removeEventFilter(this);
-    if (--displays == 0)
+    if (connection_ && --displays == 0)
         qInstallMessageHandler(passOn);
     if (gc_)
         xcb_free_gc(connection_, gc_);
@@ -78,7 +82,7 @@ PaletteDisplay::~PaletteDisplay()
     // frees them when the program ends.
 }
 
-bool PaletteDisplay::eventFilter(QObject* watched, QEvent* e)
+bool ShallowDisplay::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Paint && !rendering_) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -87,14 +91,14 @@ bool PaletteDisplay::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     } else if (e->type() == QEvent::Expose && watched == window_.windowHandle()) {
-        // Qt may only flush its (empty) store for an expose: the window is
-        // drawn again here.
+        // Qt may only flush its store for an expose (empty on a palette
+        // display): the window is drawn again here.
         schedule();
     }
     return QObject::eventFilter(watched, e);
 }
 
-void PaletteDisplay::schedule()
+void ShallowDisplay::schedule()
 {
     if (scheduled_)
         return;
@@ -103,7 +107,7 @@ void PaletteDisplay::schedule()
     QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
 }
 
-void PaletteDisplay::present()
+void ShallowDisplay::present()
 {
     scheduled_ = false;
     if (!window_.isVisible() || window_.width() <= 0 || window_.height() <= 0)
@@ -113,10 +117,34 @@ void PaletteDisplay::present()
     rendering_ = true;
     window_.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
     rendering_ = false;
-    put(frame);
+    if (connection_)
+        put(frame);
+    else
+        store(frame);
 }
 
-void PaletteDisplay::allocate(const std::vector<QRgb>& colours)
+void ShallowDisplay::store(const QImage& frame)
+{
+    QWindow* handle = window_.windowHandle();
+    QBackingStore* backing = window_.backingStore();
+    // Before Qt's first round of painting has sized its store there is
+    // nothing to draw in; that round asks for the window again.
+    if (!handle || !backing || backing->size().isEmpty())
+        return;
+    // Whole pixels converted to the store's format, which QPainter does
+    // faithfully; only glyphs drawn straight into it come out wrong.
+    const QRegion whole(frame.rect());
+    backing->beginPaint(whole);
+    {
+        QPainter p(backing->paintDevice());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, frame);
+    }
+    backing->endPaint();
+    backing->flush(whole, handle);
+}
+
+void ShallowDisplay::allocate(const std::vector<QRgb>& colours)
 {
     if (colours.empty())
         return;
@@ -154,7 +182,7 @@ void PaletteDisplay::allocate(const std::vector<QRgb>& colours)
     }
 }
 
-void PaletteDisplay::put(const QImage& frame)
+void ShallowDisplay::put(const QImage& frame)
 {
     const xcb_window_t window = static_cast<xcb_window_t>(window_.winId());
     if (!gc_ || gcWindow_ != window) {
