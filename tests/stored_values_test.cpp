@@ -156,33 +156,6 @@ TEST(ButtonTextRows, AWideCaptionIsCutAtBothEdges)
 // ---------------------------------------------------------------------------
 // Image: Center, Stretch, Proportional, AutoSize
 
-// Solid red with a blue top-left pixel and a green bottom-right one.
-class MarkedPicture : public Picture {
-public:
-    MarkedPicture(int w, int h)
-    {
-        bmp_.width = w;
-        bmp_.height = h;
-        bmp_.pixels.assign(static_cast<std::size_t>(w * h * 3), 0);
-        for (int i = 0; i < w * h; ++i)
-            bmp_.pixels[static_cast<std::size_t>(i * 3)] = 255;
-        auto put = [&](int x, int y, int r, int g, int b) {
-            auto* p = &bmp_.pixels[static_cast<std::size_t>((y * w + x) * 3)];
-            p[0] = static_cast<std::uint8_t>(r);
-            p[1] = static_cast<std::uint8_t>(g);
-            p[2] = static_cast<std::uint8_t>(b);
-        };
-        put(0, 0, 0, 0, 255);
-        put(w - 1, h - 1, 0, 255, 0);
-    }
-    int width() const override { return bmp_.width; }
-    int height() const override { return bmp_.height; }
-    const Bitmap& bitmap(int) override { return bmp_; }
-
-private:
-    Bitmap bmp_;
-};
-
 struct ImageCase {
     const char* props;
     int pw, ph;
