@@ -33,18 +33,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib.sh"
 # shellcheck source=tests/e2e/panels.sh
 source "$here/panels.sh"
+# shellcheck source=tests/e2e/checks.sh
+source "$here/checks.sh"
 
-BIN=$PANELS_BUILD_DIR/bin
-PREVIEW=$PANELS_BUILD_DIR/bin/form_preview
-SHOTS=$PANELS_BUILD_DIR/shots
-while (($# > 0)); do
-  case $1 in
-  --bin) BIN=$2 && shift 2 ;;
-  --preview) PREVIEW=$2 && shift 2 ;;
-  --shots) SHOTS=$2 && shift 2 ;;
-  *) break ;;
-  esac
-done
+test_options "$@"
+set -- "${ARGS[@]}"
 usage() {
   printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scheme) NAME | box PROGRAM\n' "$0" >&2
   exit 2
@@ -62,13 +55,6 @@ else
 fi
 [[ -x $BIN/$name ]] || { say "SKIP  $name is not built yet"; exit 77; }
 
-failures=0
-pass() { say "ok    $*"; }
-fail() {
-  say "FAIL  $*"
-  failures=$((failures + 1))
-}
-note() { say "      $*"; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/panels-screens.XXXXXX")
 panel_pid=''
@@ -226,8 +212,4 @@ scheme)
 *) usage ;;
 esac
 
-if ((failures > 0)); then
-  say "$failures check(s) failed"
-  exit 1
-fi
-say "All checks passed"
+end_of_checks

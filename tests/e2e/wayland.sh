@@ -26,18 +26,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib.sh"
 # shellcheck source=tests/e2e/panels.sh
 source "$here/panels.sh"
+# shellcheck source=tests/e2e/checks.sh
+source "$here/checks.sh"
 
-BIN=$PANELS_BUILD_DIR/bin
-PREVIEW=$PANELS_BUILD_DIR/bin/form_preview
-SHOTS=$PANELS_BUILD_DIR/shots
-while (($# > 0)); do
-  case $1 in
-  --bin) BIN=$2 && shift 2 ;;
-  --preview) PREVIEW=$2 && shift 2 ;;
-  --shots) SHOTS=$2 && shift 2 ;;
-  *) break ;;
-  esac
-done
+test_options "$@"
+set -- "${ARGS[@]}"
 usage() {
   printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] NAME\n' "$0" >&2
   exit 2
@@ -46,13 +39,6 @@ usage() {
 name=$1
 panel_table "$name" || usage
 
-failures=0
-pass() { say "ok    $*"; }
-fail() {
-  say "FAIL  $*"
-  failures=$((failures + 1))
-}
-note() { say "      $*"; }
 
 if [[ ! -x $BIN/$name ]]; then
   say "SKIP  $name is not built yet"
@@ -285,8 +271,4 @@ else
   fail "weston's clients were still running 5 s after it ended"
 fi
 
-if ((failures > 0)); then
-  say "$failures check(s) failed"
-  exit 1
-fi
-say "All checks passed"
+end_of_checks
