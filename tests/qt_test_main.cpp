@@ -13,6 +13,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // Started as the programs start: Qt's complaints about the runtime
+    // folder that start-up takes away on purpose are not passed on.
+    panel::installStartupMessageHandler();
     panel::TApplication application(argc, argv, argc > 0 ? argv[0] : "qt_test", panel::ResourceTable{nullptr, 0});
+    panel::finishStartupMessageHandler();
     return RUN_ALL_TESTS();
 }
