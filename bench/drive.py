@@ -323,21 +323,9 @@ def peer_plot(fig, present, workdir, png):
     names = {p[0]: p[2] for p in PEERS}
     plots = ", ".join(f'data index {i} using 1:2 with linespoints lw 2 pt 7 title "{names[p]}"'
                       for i, (p, _, _) in enumerate(present))
-    script = f"""
-set terminal pngcairo size 900,560 font "Liberation Sans,11"
-set output "{png}"
-set title "Loaders side by side: reading to first paint, CPU per control"
-set logscale xy
-set xrange [70:14000]
-set xlabel "controls"
-set ylabel "microseconds per control (CPU)"
-set xtics ("100" 100, "1,000" 1000, "10,000" 10000)
-set key top right
-set grid
-data = "{data}"
-plot {plots}
-"""
-    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    gnuplot(png, "Loaders side by side: reading to first paint, CPU per control", logscale="xy", xrange="70:14000",
+            xlabel="controls", ylabel="microseconds per control (CPU)", key="bottom left",
+            xtics='"100" 100, "1,000" 1000, "10,000" 10000', data=data, plots=plots)
 
 
 PHASES = ["parse", "read", "scale", "loaded", "build", "window", "paint", "close", "destroy"]
@@ -412,24 +400,34 @@ def loader_tables(rows):
 
 
 def plot(outdir, png):
-    script = f"""
-set terminal pngcairo size 900,560 font "Liberation Sans,11"
-set output "{png}"
-set title "Loader scaling: cost per component"
-set logscale x
-set xrange [70:140000]
-set xlabel "components"
-set ylabel "microseconds per component"
-set xtics ("100" 100, "1,000" 1000, "10,000" 10000, "100,000" 100000)
-set key top left
-set grid
-data = "{os.path.join(outdir, 'loader_scaling.tsv')}"
-plot data index 0 using 1:($11/1000) with linespoints lw 2 pt 7 title "groups: parse + build", \\
+    plots = """data index 0 using 1:($11/1000) with linespoints lw 2 pt 7 title "groups: parse + build", \\
      data index 1 using 1:($11/1000) with linespoints lw 2 pt 5 title "flat (one parent, tab orders): parse + build", \\
      data index 0 using 1:(($7+$8+$9)/1000) with linespoints lw 2 dt 2 pt 7 title "groups: window + paint + close", \\
      data index 1 using 1:(($7+$8+$9)/1000) with linespoints lw 2 dt 2 pt 5 title "flat: window + paint + close", \\
      data index 0 using 1:($10/1000) with linespoints lw 1 dt 3 pt 7 title "groups: destroy", \\
      data index 1 using 1:($10/1000) with linespoints lw 1 dt 3 pt 5 title "flat: destroy"
+"""
+    gnuplot(png, "Loader scaling: cost per component", logscale="x", xrange="70:140000", xlabel="components",
+            ylabel="microseconds per component", key="top left",
+            xtics='"100" 100, "1,000" 1000, "10,000" 10000, "100,000" 100000',
+            data=os.path.join(outdir, "loader_scaling.tsv"), plots=plots)
+
+
+def gnuplot(png, title, logscale, xrange, xlabel, ylabel, key, xtics, data, plots):
+    """One plot of the bench's figures, every plot in the same frame and font."""
+    script = f"""
+set terminal pngcairo size 900,560 font "Liberation Sans,11"
+set output "{png}"
+set title "{title}"
+set logscale {logscale}
+set xrange [{xrange}]
+set xlabel "{xlabel}"
+set ylabel "{ylabel}"
+set xtics ({xtics})
+set key {key}
+set grid
+data = "{data}"
+plot {plots}
 """
     subprocess.run(["gnuplot"], input=script, text=True, check=True)
 

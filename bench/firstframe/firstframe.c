@@ -39,6 +39,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "../proc_fields.h"
+
 extern char** environ;
 
 enum { maxProbes = 32 };
@@ -226,23 +228,6 @@ static void stop(pid_t pid)
 
 /* --- process figures from /proc ---------------------------------------- */
 
-static long field_kib(const char* file, const char* key)
-{
-    FILE* f = fopen(file, "r");
-    if (!f)
-        return -1;
-    char line[512];
-    long v = -1;
-    const size_t n = strlen(key);
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, key, n) == 0 && line[n] == ':') {
-            v = strtol(line + n + 1, NULL, 10);
-            break;
-        }
-    fclose(f);
-    return v;
-}
-
 /* Context switches of all the process's threads, and how many there are. */
 static long switches(pid_t pid, int* threads)
 {
@@ -257,10 +242,10 @@ static long switches(pid_t pid, int* threads)
     while ((e = readdir(d))) {
         if (e->d_name[0] == '.')
             continue;
-        char file[96];
+        char file[sizeof dir + sizeof e->d_name + 16];
         snprintf(file, sizeof file, "%s/%s/status", dir, e->d_name);
-        const long v = field_kib(file, "voluntary_ctxt_switches");
-        const long n = field_kib(file, "nonvoluntary_ctxt_switches");
+        const long v = proc_field_kib(file, "voluntary_ctxt_switches");
+        const long n = proc_field_kib(file, "nonvoluntary_ctxt_switches");
         if (v >= 0 && n >= 0) {
             total += v + n;
             ++*threads;
@@ -283,7 +268,7 @@ static double cpu_ns(pid_t pid)
     while ((e = readdir(d))) {
         if (e->d_name[0] == '.')
             continue;
-        char file[96];
+        char file[sizeof dir + sizeof e->d_name + 16];
         snprintf(file, sizeof file, "%s/%s/schedstat", dir, e->d_name);
         FILE* f = fopen(file, "r");
         double run = 0;
@@ -432,10 +417,10 @@ static int measure(xcb_connection_t* c, xcb_window_t root, const char* probeFile
         sleep_us(holdMs * 1000);
     char file[64];
     snprintf(file, sizeof file, "/proc/%d/status", (int)pid);
-    printf(" peak_rss_kib=%ld rss_kib=%ld", field_kib(file, "VmHWM"), field_kib(file, "VmRSS"));
+    printf(" peak_rss_kib=%ld rss_kib=%ld", proc_field_kib(file, "VmHWM"), proc_field_kib(file, "VmRSS"));
     snprintf(file, sizeof file, "/proc/%d/smaps_rollup", (int)pid);
-    printf(" private_dirty_kib=%ld private_clean_kib=%ld pss_kib=%ld", field_kib(file, "Private_Dirty"),
-           field_kib(file, "Private_Clean"), field_kib(file, "Pss"));
+    printf(" private_dirty_kib=%ld private_clean_kib=%ld pss_kib=%ld", proc_field_kib(file, "Private_Dirty"),
+           proc_field_kib(file, "Private_Clean"), proc_field_kib(file, "Pss"));
     int threads = 0;
     long before = switches(pid, &threads);
     printf(" threads=%d", threads);

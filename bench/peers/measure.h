@@ -9,9 +9,9 @@
 #ifndef PEERS_MEASURE_H
 #define PEERS_MEASURE_H
 
+#include "../proc_fields.h"
+
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
 typedef struct {
@@ -27,30 +27,13 @@ static inline PeerMark peer_mark(void)
     return m;
 }
 
-static inline long peer_field_kib(const char* file, const char* key)
-{
-    FILE* f = fopen(file, "r");
-    if (!f)
-        return -1;
-    char line[512];
-    long v = -1;
-    const size_t n = strlen(key);
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, key, n) == 0 && line[n] == ':') {
-            v = strtol(line + n + 1, NULL, 10);
-            break;
-        }
-    fclose(f);
-    return v;
-}
-
 /* marks: before reading, objects made, native window made, first frame. */
 static inline void peer_report(PeerMark a, PeerMark b, PeerMark c, PeerMark d)
 {
     printf("build_us=%.0f build_cpu_us=%.0f window_us=%.0f window_cpu_us=%.0f paint_us=%.0f paint_cpu_us=%.0f",
            b.wall - a.wall, b.cpu - a.cpu, c.wall - b.wall, c.cpu - b.cpu, d.wall - c.wall, d.cpu - c.cpu);
-    printf(" peak_rss_kib=%ld private_dirty_kib=%ld\n", peer_field_kib("/proc/self/status", "VmHWM"),
-           peer_field_kib("/proc/self/smaps_rollup", "Private_Dirty"));
+    printf(" peak_rss_kib=%ld private_dirty_kib=%ld\n", proc_field_kib("/proc/self/status", "VmHWM"),
+           proc_field_kib("/proc/self/smaps_rollup", "Private_Dirty"));
     fflush(stdout);
 }
 

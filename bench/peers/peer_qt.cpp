@@ -1,31 +1,13 @@
 // Qt's run-time form loader: a Qt Designer form read by QUiLoader, shown,
 // up to its first paint. Same style and font as the runtime's windows.
 //   peer_qt FORM.ui
-#include "measure.h"
+#include "qt_window.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QStyleFactory>
 #include <QUiLoader>
 #include <QWidget>
-
-namespace {
-
-// Set at the first paint of any of the window's widgets: the window's first
-// frame is painted in one pass into its backing store and flushed as one
-// image before the loop takes the next event.
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,16 +35,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const PeerMark b = peer_mark();
-    window->winId();
-    const PeerMark c = peer_mark();
-    PaintWatch watch;
-    QCoreApplication::instance()->installEventFilter(&watch);
-    window->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    const PeerMark d = peer_mark();
-    peer_report(a, b, c, d);
+    peerShowAndReport(*window, a, b);
     delete window;
     return 0;
 }

@@ -2,7 +2,7 @@
 // a file at run time, built, its window made and shown up to its first
 // paint, with the platform set up as the panels set it up.
 //   peer_runtime FORM.form
-#include "measure.h"
+#include "qt_window.h"
 
 #include "core/loader.h"
 #include "core/parser.h"
@@ -11,29 +11,12 @@
 #include "qt/qt_metrics.h"
 
 #include <QApplication>
-#include <QEvent>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 using namespace panel;
-
-namespace {
-
-// Set at the first paint of any of the window's widgets (the window's own
-// face is painted by its client area, not by the top-level widget).
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,16 +47,7 @@ int main(int argc, char** argv)
     window->setGeometry(form->left(), form->top(), form->width(), form->height());
     windowsMade(*form);
     const PeerMark b = peer_mark();
-    window->winId();
-    const PeerMark c = peer_mark();
-    PaintWatch watch;
-    QCoreApplication::instance()->installEventFilter(&watch);
-    window->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    const PeerMark d = peer_mark();
-    peer_report(a, b, c, d);
+    peerShowAndReport(*window, a, b);
     delete window;
     form.reset();
     return 0;
