@@ -2,16 +2,13 @@
 
 #include "core/font.h"
 #include "core/kinds/button.h"
-#include "qt/application.h"
 #include "qt/form_window.h"
 #include "qt/kind_faces.h"
 #include "qt/qt_metrics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,45 +156,6 @@ public:
 
 private:
     QScrollBar* bar() const { return static_cast<QScrollBar*>(widget()); }
-};
-
-// The program as a screen reader lists it: its windows, but not the hidden
-// 1 x 1 application window that only carries the taskbar entry.
-class ProgramAccessible : public QAccessibleApplication {
-public:
-    int childCount() const override { return static_cast<int>(windows().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const auto list = windows();
-        return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto list = windows();
-        const auto it = std::find(list.begin(), list.end(), child);
-        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-    }
-    QAccessibleInterface* focusChild() const override
-    {
-        QAccessibleInterface* focus = QAccessibleApplication::focusChild();
-        return focus && focus->object() == hiddenWindow() ? nullptr : focus;
-    }
-
-private:
-    static QWidget* hiddenWindow()
-    {
-        TApplication* app = TApplication::instance();
-        return app ? app->applicationWindow() : nullptr;
-    }
-    std::vector<QAccessibleInterface*> windows() const
-    {
-        std::vector<QAccessibleInterface*> list;
-        QWidget* hidden = hiddenWindow();
-        for (int i = 0; i < QAccessibleApplication::childCount(); ++i)
-            if (QAccessibleInterface* iface = QAccessibleApplication::child(i); iface && iface->object() != hidden)
-                list.push_back(iface);
-        return list;
-    }
 };
 
 // A drawn control with a role of its own (a label: a static text) in the
@@ -449,8 +407,6 @@ private:
 
 QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* object)
 {
-    if (object && object == qApp && TApplication::instance())
-        return new ProgramAccessible;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);

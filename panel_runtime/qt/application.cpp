@@ -180,8 +180,10 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     timers_->onFailure = [this](const Failure& f) { showException(f); };
     setTimerService(timers_.get());
 
-    appWindow_ = std::make_unique<QWidget>(nullptr, Qt::Window);
-    appWindow_->setWindowTitle(QString::fromStdString(title_));
+    // The taskbar entry's window: a bare window, never painted, so it has
+    // none of a widget's drawing store, style or accessible interface.
+    appWindow_ = std::make_unique<QWindow>();
+    appWindow_->setTitle(QString::fromStdString(title_));
     desktop_ = X11Desktop::attach(*appWindow_);
 
     installTerminationSignals();

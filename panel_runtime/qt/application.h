@@ -10,6 +10,7 @@
 #include "qt/qt_metrics.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <cstdint>
 #include <deque>
@@ -57,7 +58,7 @@ public:
     void restore();
 
     FormWindow* mainWindow() const { return window_.get(); }
-    QWidget* applicationWindow() const { return appWindow_.get(); }
+    QWindow* applicationWindow() const { return appWindow_.get(); }
 
     // The show command the starting program passed (showState).
     void setStartupShowState(int state) { showState_ = state; }
@@ -81,7 +82,7 @@ private:
     ResourceTable resources_;
     QtTextMetrics metrics_;
     std::unique_ptr<QtTimerService> timers_;
-    std::unique_ptr<QWidget> appWindow_;
+    std::unique_ptr<QWindow> appWindow_;
     // On an X server: the taskbar entry, outer placement, minimise and restore.
     std::unique_ptr<X11Desktop> desktop_;
     std::unique_ptr<Form> form_;

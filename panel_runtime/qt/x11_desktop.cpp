@@ -40,7 +40,7 @@ constexpr std::uint32_t mwmDecorMaximize = 1u << 6;
 
 }  // namespace
 
-std::unique_ptr<X11Desktop> X11Desktop::attach(QWidget& applicationWindow)
+std::unique_ptr<X11Desktop> X11Desktop::attach(QWindow& applicationWindow)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<X11Desktop> X11Desktop::attach(QWidget& applicationWindow)
     return std::unique_ptr<X11Desktop>(new X11Desktop(x11->connection(), applicationWindow));
 }
 
-X11Desktop::X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow)
+X11Desktop::X11Desktop(xcb_connection_t* connection, QWindow& applicationWindow)
     : connection_(connection), applicationWindow_(applicationWindow)
 {
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -59,10 +59,12 @@ X11Desktop::X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow)
     // The application window never takes the activation when it appears, nor
     // the input focus at all (see WM_TAKE_FOCUS below); its title (the
     // program's title) is set by the application object.
-    QWidget& app = applicationWindow_;
-    app.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    app.setAttribute(Qt::WA_ShowWithoutActivating);
-    app.setWindowIcon(QApplication::windowIcon());
+    QWindow& app = applicationWindow_;
+    app.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // How Qt is told that a window is shown without taking the activation
+    // (what a widget's WA_ShowWithoutActivating sets on its window).
+    app.setProperty("_q_showWithoutActivating", true);
+    app.setIcon(QApplication::windowIcon());
     app.resize(1, 1);
 
     // Every window of the program passes here as it is shown: the error box,
@@ -97,6 +99,7 @@ void X11Desktop::internAtoms()
 }
 
 std::uint32_t X11Desktop::window(const QWidget& w) const { return static_cast<std::uint32_t>(w.winId()); }
+std::uint32_t X11Desktop::window(const QWindow& w) const { return static_cast<std::uint32_t>(w.winId()); }
 
 bool X11Desktop::windowManagerSupports(std::uint32_t atom) const
 {
@@ -198,8 +201,8 @@ void X11Desktop::openMainWindowLater()
 
 void X11Desktop::prepareApplicationWindow()
 {
-    QWidget& app = applicationWindow_;
-    app.winId();
+    QWindow& app = applicationWindow_;
+    app.create();
     // No area of its own on the screen: a shape that lies wholly outside the
     // 1 x 1 window leaves nothing of it to draw or to click (an empty region
     // would mean "no shape").
@@ -390,7 +393,7 @@ void X11Desktop::minimize()
 
 void X11Desktop::restore()
 {
-    if (applicationWindow_.windowState() & Qt::WindowMinimized)
+    if (applicationWindow_.windowStates() & Qt::WindowMinimized)
         applicationWindow_.showNormal();
     activateMainWindow();
 }
@@ -400,10 +403,9 @@ void X11Desktop::adoptWindow(QWidget& w)
     // Shown on the application window's behalf: no taskbar entry of its own,
     // minimised and restored with the program, in front of the main window.
     QWindow* handle = w.windowHandle();
-    QWindow* owner = applicationWindow_.windowHandle();
-    if (!handle || !owner || handle == owner)
+    if (!handle || handle == &applicationWindow_)
         return;
-    handle->setTransientParent(owner);
+    handle->setTransientParent(&applicationWindow_);
     const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
     xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window(w), atoms_[NetWmState], XCB_ATOM_ATOM, 32, 1, &skip);
 }
@@ -425,13 +427,14 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
         if (mainWindow_)
             mainWindow_->close();
         return true;
+    case QEvent::FocusIn:
     case QEvent::WindowActivate:
         // A click on the taskbar entry activates the application window;
         // the main window takes the activation over.
         activateMainWindow();
         break;
     case QEvent::WindowStateChange:
-        if (mainWindowPending_ && !(applicationWindow_.windowState() & Qt::WindowMinimized))
+        if (mainWindowPending_ && !(applicationWindow_.windowStates() & Qt::WindowMinimized))
             showMainWindow();
         break;
     default:

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QWidget;
+class QWindow;
 struct xcb_connection_t;
 
 namespace panel {
@@ -34,7 +35,7 @@ class X11Desktop : public QObject, public QAbstractNativeEventFilter {
 public:
     // The desktop's side of the program when it runs on an X server; null on
     // any other platform. Makes `applicationWindow` the taskbar entry's window.
-    static std::unique_ptr<X11Desktop> attach(QWidget& applicationWindow);
+    static std::unique_ptr<X11Desktop> attach(QWindow& applicationWindow);
     ~X11Desktop() override;
 
     // Shows the program: the taskbar entry, then the main window where and
@@ -75,9 +76,10 @@ private:
         AtomCount
     };
 
-    X11Desktop(xcb_connection_t* connection, QWidget& applicationWindow);
+    X11Desktop(xcb_connection_t* connection, QWindow& applicationWindow);
     void internAtoms();
     std::uint32_t window(const QWidget& w) const;
+    std::uint32_t window(const QWindow& w) const;
     bool windowManagerSupports(std::uint32_t atom) const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
     void askFrameExtents(std::uint32_t window);
@@ -95,7 +97,7 @@ private:
     xcb_connection_t* connection_;
     std::uint32_t root_ = 0;
     std::uint32_t atoms_[AtomCount] = {};
-    QWidget& applicationWindow_;
+    QWindow& applicationWindow_;
     QPointer<QWidget> mainWindow_;
     const Form* form_ = nullptr;
     QMargins frame_;
