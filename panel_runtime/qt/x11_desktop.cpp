@@ -104,17 +104,20 @@ std::uint32_t X11Desktop::window(const QWindow& w) const { return static_cast<st
 bool X11Desktop::windowManagerSupports(std::uint32_t atom) const
 {
     // A window manager announces itself by a check window on the root window
-    // and lists what it supports in _NET_SUPPORTED.
-    bool managed = false;
+    // and lists what it supports in _NET_SUPPORTED. Both asked at once: one
+    // round trip to the server.
     auto check = xcb_get_property(connection_, 0, root_, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1);
+    auto supported = xcb_get_property(connection_, 0, root_, atoms_[NetSupported], XCB_ATOM_ATOM, 0, 4096);
+    bool managed = false;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, check, nullptr)) {
         managed = reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
         std::free(reply);
     }
-    if (!managed)
+    if (!managed) {
+        xcb_discard_reply(connection_, supported.sequence);
         return false;
+    }
     bool found = false;
-    auto supported = xcb_get_property(connection_, 0, root_, atoms_[NetSupported], XCB_ATOM_ATOM, 0, 4096);
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, supported, nullptr)) {
         if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
             const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -335,15 +338,16 @@ void X11Desktop::checkPlacement()
     placing_ = false;
     if (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
+    // Where the main window's client area really is on the screen, asked
+    // before the frame is read: one round trip to the server for both.
+    auto where = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
     QMargins real;
     if (!readFrameExtents(window(*mainWindow_), real))
         real = QMargins();
     const Opening opening = openingOf(*form_, real);
     const QRect client = opening.client;
-    // Where the main window's client area really is on the screen.
     QPoint at(-1, -1);
-    auto cookie = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
-    if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection_, cookie, nullptr)) {
+    if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection_, where, nullptr)) {
         at = QPoint(reply->dst_x, reply->dst_y);
         std::free(reply);
     }
