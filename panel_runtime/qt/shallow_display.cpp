@@ -61,8 +61,9 @@ std::unique_ptr<ShallowDisplay> ShallowDisplay::attachIfNeeded(QWidget& window)
 ShallowDisplay::ShallowDisplay(QWidget& window, xcb_connection_t* connection)
     : window_(window), connection_(connection)
 {
-    // Qt paints no background of its own (it would open a painter on the
-    // display it cannot paint), and every paint it sends is held back.
+    // Qt paints no background of its own (on a palette display it would
+    // open a painter it cannot use), and every paint it sends is held back:
+    // the window is drawn whole by the runtime.
     window_.setAttribute(Qt::WA_OpaquePaintEvent);
     for (QWidget* w : window_.findChildren<QWidget*>())
         w->setAttribute(Qt::WA_OpaquePaintEvent);
