@@ -249,16 +249,6 @@ TEST(Parser, SizedStandsOnlyBeforeAFileItem)
     }
 }
 
-TEST(Parser, SizedAssetsCountTowardsTheCap)
-{
-    FakeAssets assets;
-    assets.files["big.bin"] = Bytes(maxAssetBytes / 2 + 1, 0xAB);
-    const char* text = "TForm1 F {\n  P = bytes { sized file \"big.bin\" }\n  Q = bytes { sized file \"big.bin\" }\n}";
-    const Failure f = parseFailure(text, assets.resolver());
-    EXPECT_EQ(f.message(), "The files named in byte blocks come to more than 268435456 bytes");
-    expectPlace(f.place(), 3, 21);
-}
-
 // --- Assets -------------------------------------------------------------------
 
 TEST(Parser, UnsafeAssetNamesAreRefusedWithoutAskingTheResolver)
@@ -314,14 +304,24 @@ TEST(Parser, TheAssetsOfADescriptionAreCappedAllTogether)
 {
     // A short text naming one large asset again and again: refused at the
     // `file` item that would take the total beyond the cap, before its bytes
-    // are added.
-    FakeAssets assets;
-    assets.files["big.bin"] = Bytes(maxAssetBytes / 2 + 1, 0xAB);
-    const char* text = "TForm1 F {\n  P = bytes { file \"big.bin\" }\n  Q = bytes { 00 file \"big.bin\" }\n}";
-    const Failure f = parseFailure(text, assets.resolver());
-    EXPECT_EQ(f.kind(), "EReadError");
-    EXPECT_EQ(f.message(), "The files named in byte blocks come to more than 268435456 bytes");
-    expectPlace(f.place(), 3, 18);
+    // are added; a sized asset counts as a plain one does.
+    struct Case {
+        const char* text;
+        int column;
+    };
+    const Case cases[] = {
+        {"TForm1 F {\n  P = bytes { file \"big.bin\" }\n  Q = bytes { 00 file \"big.bin\" }\n}", 18},
+        {"TForm1 F {\n  P = bytes { sized file \"big.bin\" }\n  Q = bytes { sized file \"big.bin\" }\n}", 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeAssets assets;
+        assets.files["big.bin"] = Bytes(maxAssetBytes / 2 + 1, 0xAB);
+        const Failure f = parseFailure(c.text, assets.resolver());
+        EXPECT_EQ(f.kind(), "EReadError");
+        EXPECT_EQ(f.message(), "The files named in byte blocks come to more than 268435456 bytes");
+        expectPlace(f.place(), 3, c.column);
+    }
 }
 
 TEST(Parser, AUtf8ByteOrderMarkIsNoPartOfTheText)

@@ -1,11 +1,11 @@
 // Qt's run-time form loader: a Qt Designer form read by QUiLoader, shown,
 // up to its first paint. Same style and font as the runtime's windows.
 //   peer_qt FORM.ui
+#include "../reference/qt_look.h"
 #include "qt_window.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStyleFactory>
 #include <QUiLoader>
 #include <QWidget>
 
@@ -17,10 +17,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    useClassicQtLook();
     QUiLoader loader;
 
     const PeerMark a = peer_mark();

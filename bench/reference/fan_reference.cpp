@@ -5,12 +5,12 @@
 // texts bold at 24), the same group boxes, labels, buttons and painted
 // circles, and the same title.
 #include "circle.h"
+#include "qt_look.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyleFactory>
 
 #ifdef REFERENCE_TUNED
 #include "qt/startup_tuning.h"
@@ -53,10 +53,7 @@ int main(int argc, char** argv)
     panel::tuneStartup({nullptr, 0});
 #endif
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    useClassicQtLook();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Kendali Fan Sirkulasi melalui Port Paralel"));

@@ -3,11 +3,11 @@
 // run-time .ui loader build of the same window as fan_reference, with the
 // same style, fonts, place, size and title.
 #include "circle.h"
+#include "qt_look.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QStyleFactory>
 #include <QUiLoader>
 
 namespace {
@@ -31,10 +31,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    useClassicQtLook();
 
     QFile form(QStringLiteral(":/fan_reference.ui"));
     if (!form.open(QIODevice::ReadOnly))
