@@ -67,6 +67,18 @@ REQUIRED_PACKAGES=(
 say() { printf '%s\n' "$*"; }
 die() { printf '%s\n' "$*" >&2; exit 1; }
 
+# A hang-up, Ctrl+C or a runner's time limit ends a script as the signal
+# would (128 + its number) and through its EXIT trap, so that whatever it
+# started is stopped and removed. $1: what is given that status (exit, or a
+# function of the script's own that ends something first and then exits).
+# shellcheck disable=SC2064 # the command and its status are fixed here
+exit_on_signals() {
+  local run=${1:-exit}
+  trap "$run 129" HUP
+  trap "$run 130" INT
+  trap "$run 143" TERM
+}
+
 # Installs the packages of REQUIRED_PACKAGES that are not installed yet.
 # The package lists are refreshed first, and only when something is missing.
 ensure_packages() {

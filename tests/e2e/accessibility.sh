@@ -73,8 +73,7 @@ cleanup() {
 }
 group_ended() { ! pgrep -g "$group" >/dev/null; }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+exit_on_signals
 
 x_start
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache

@@ -97,9 +97,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+exit_on_signals
 
 start_session() {
   [[ -x $PROBE ]] || die "The suite's X client $PROBE is not built."

@@ -64,9 +64,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+exit_on_signals
 
 # The panel's own window, once viewable.
 WIN=''

@@ -58,9 +58,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+exit_on_signals
 
 # What a Wayland session gives every program: its own runtime folder, where
 # the compositor's socket is, a home, and no X server. The session bus is not

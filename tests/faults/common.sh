@@ -17,8 +17,7 @@ fault_cleanup() {
   rm -rf "$FAULT_TMP"
 }
 trap fault_cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+exit_on_signals
 
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
