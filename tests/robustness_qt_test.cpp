@@ -10,6 +10,7 @@
 #include "core/jpeg_picture.h"
 #include "core/loader.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -252,6 +254,18 @@ TEST(ExtremeValues, APictureTooLargeToDecodeIsReportedOnceWhenPainted)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "EJPEG: JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
     EXPECT_EQ(w.get<Image>("I").picture()->width(), 0);
+}
+
+// Every widget made posts events to the loop, its polish request among them:
+// a window of 10,000 buttons posts tens of thousands. The loop is Qt's own,
+// which wakes once for all that are pending; the GLib loop Qt takes by
+// default would make a system call for each.
+TEST(WideWindow, RunsOnQtsOwnLoop)
+{
+    const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    ASSERT_NE(loop, nullptr);
+    const std::string_view kind = loop->metaObject()->className();
+    EXPECT_EQ(kind.find("Glib"), std::string_view::npos) << kind;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #ifdef REFERENCE_TUNED
+#include "qt/platform.h"
 #include "qt/startup_tuning.h"
 #endif
 
@@ -48,8 +49,10 @@ void fanGroup(QWidget* window, const char* caption, int top)
 int main(int argc, char** argv)
 {
 #ifdef REFERENCE_TUNED
-    // The same window with the runtime's start-up cuts: what the cuts alone
-    // are worth, apart from anything else the runtime does.
+    // The same window with the runtime's start-up cuts and its choice of
+    // Qt's loop: what they alone are worth, apart from anything else the
+    // runtime does.
+    panel::preparePlatform();
     panel::tuneStartup({nullptr, 0});
 #endif
     QApplication app(argc, argv);

@@ -9,7 +9,21 @@
 
 namespace panel {
 
-void preparePlatform() { qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); }
+void preparePlatform()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt's own event loop rather than the GLib one Qt takes by default: the
+    // GLib loop wakes itself with a system call for every event posted, and
+    // every widget made posts some (its polish request among them), which
+    // took half of the time a window's widgets cost to make and show (see
+    // bench/README.md); Qt's own loop wakes once for all that are pending.
+    // Nothing here needs GLib's loop: no GTK dialog or menu is ever shown,
+    // and of the desktop's settings Qt's GTK theme reads (no colours; the
+    // double-click time and the like) a panel keeps those it started with.
+    // Whoever sets the variable keeps their choice.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
 
 void setUpPlatform()
 {

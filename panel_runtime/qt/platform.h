@@ -9,7 +9,8 @@
 namespace panel {
 
 // Before the application object is made: the only scaling a window gets is
-// its own at load, so Qt must not scale it once more by the screen's density.
+// its own at load, so Qt must not scale it once more by the screen's density;
+// and the loop is Qt's own (see platform.cpp).
 void preparePlatform();
 
 // Once the application object exists: the classic style, the system's
