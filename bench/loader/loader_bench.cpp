@@ -33,13 +33,13 @@
 #include "core/loader.h"
 #include "core/navigation.h"
 #include "core/parser.h"
+#include "qt/platform.h"
 #include "qt/qt_metrics.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QStyleFactory>
 
 #include <algorithm>
 #include <ctime>
@@ -403,11 +403,11 @@ int main(int argc, char** argv)
             lampPath = argv[++i];
     }
     // The bench measures the loader, not a display: Qt's offscreen platform
-    // with its real font database and metrics.
+    // with its real font database and metrics, set up as the programs are.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    preparePlatform();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setUpPlatform();
     QtTextMetrics metrics;
 
     if (lampPath)
