@@ -332,9 +332,12 @@ PHASES = ["parse", "read", "scale", "loaded", "build", "window", "paint", "close
 FOCUS_PHASES = ["parse", "build", "sequence", "tab", "arrow", "first_focus"]
 
 
-def loader(bindir, lamp_form, outdir, largest):
+def loader(bindir, lamp_form, outdir, largest, env):
+    # The programs' own environment (its private runtime folder among it), so
+    # that Qt makes no runtime folder of its own under /tmp.
     out = subprocess.run([os.path.join(bindir, "loader_bench"), "--lamp", lamp_form, "--max", str(largest)],
-                         stdout=subprocess.PIPE, check=True, text=True).stdout
+                         env=dict(env, DBUS_SESSION_BUS_ADDRESS="disabled:"), stdout=subprocess.PIPE, check=True,
+                         text=True).stdout
     lamp = {}
     rows = []
     focus = []
@@ -501,7 +504,7 @@ def main():
         peer_plot(fig, present, a.work, os.path.join(a.out, "loader_peers.png"))
 
     log("loader scaling")
-    rows, lamp, focus = loader(a.bin, a.lamp_form, a.work, a.loader_max)
+    rows, lamp, focus = loader(a.bin, a.lamp_form, a.work, a.loader_max, env)
     plot(a.work, os.path.join(a.out, "loader_scaling.png"))
     load_end = os.getloadavg()
 
