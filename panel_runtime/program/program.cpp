@@ -3,12 +3,11 @@
 // destroyed after it returns.
 #include "program/program.h"
 
-#include "core/messages.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -63,11 +62,8 @@ void keepEnoughDescriptors()
         return;
     limit.rlim_cur = std::min(descriptorsNeeded, limit.rlim_max);
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < descriptorsNeeded) {
-        const std::string text = runtimeErrorText(217, 0);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::_Exit(217);
-    }
+    if (limit.rlim_cur < descriptorsNeeded)
+        endWithRuntimeError(0);
 }
 
 // exit() called while the application object lives (Qt ends a program whose
@@ -96,12 +92,15 @@ void startRuntime()
     installTerminationSignals();
     installStartupMessageHandler();
     ::on_exit(endAtOnce, nullptr);
+    // A failure thrown where it cannot be passed on (out of a destructor, or
+    // through a library's code that lets nothing through, as memory runs
+    // out) would abort the process: it ends as a program whose runtime
+    // cannot run, with the runtime-error report and exit code 217.
+    std::set_terminate([] { endWithRuntimeError(0); });
     try {
         Application = new TApplication(argc, argv, path, panelResources());
     } catch (const std::exception&) {
-        const std::string text = runtimeErrorText(217, 0);
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::_Exit(217);
+        endWithRuntimeError(0);
     }
     finishStartupMessageHandler();
 }
@@ -118,7 +117,15 @@ extern "C" int __real_main(int argc, char** argv, char** envp);
 extern "C" int __wrap_main(int argc, char** argv, char** envp)
 {
     panel::startRuntime();
-    const int code = __real_main(argc, argv, envp);
+    int code = 0;
+    try {
+        code = __real_main(argc, argv, envp);
+    } catch (const std::exception& e) {
+        // A failure that left the entry point's calls outside the loop (the
+        // main window shown by run, say, as memory ran out) ends the program
+        // as one while the window is built does.
+        panel::Application->endWithFailure(e);
+    }
     delete panel::Application;
     panel::Application = nullptr;
     return code;

@@ -91,15 +91,6 @@ void onSignal(int)
 QtMessageHandler previousHandler = nullptr;
 bool startingUp = false;
 
-// The runtime-error report with exit code 217, and no abort.
-[[noreturn]] void runtimeError(std::uintptr_t offset)
-{
-    const std::string text = runtimeErrorText(217, offset);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    std::_Exit(217);
-}
-
 void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
@@ -115,7 +106,7 @@ void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     // thread that never runs, and no signal could end the panel. It cannot
     // run as it should, so it ends as one that cannot start.
     if (type == QtCriticalMsg && message.startsWith(QLatin1String("QThread::start: Thread creation error")))
-        runtimeError(locate(caller).second);
+        endWithRuntimeError(locate(caller).second);
     // No keyboard map could be made at start (memory used up): Qt gives up
     // the display connection and then waits for good for its reader
     // thread, which waits on the display. Qt says so as a critical message,
@@ -124,15 +115,23 @@ void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     // take the keys it relies on either.
     if (startingUp && (type == QtCriticalMsg || message == QLatin1String("failed to compile a keymap")) &&
         context.category && std::string_view(context.category) == "qt.qpa.xkeyboard")
-        runtimeError(locate(caller).second);
+        endWithRuntimeError(locate(caller).second);
     // The runtime could not set itself up (no display).
     if (type == QtFatalMsg && startingUp)
-        runtimeError(locate(caller).second);
+        endWithRuntimeError(locate(caller).second);
     if (previousHandler)
         previousHandler(type, context, message);
 }
 
 }  // namespace
+
+void endWithRuntimeError(std::uintptr_t offset)
+{
+    const std::string text = runtimeErrorText(217, offset);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    std::_Exit(217);
+}
 
 void installStartupMessageHandler()
 {
@@ -263,19 +262,24 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         }
         reference = form_.get();
     } catch (const std::exception& e) {
-        const std::string report = startupErrorReport(failures::fromException(e));
-        std::fwrite(report.data(), 1, report.size(), stderr);
-        std::fflush(stderr);
-        if (canShowBoxes()) {
-            QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
-                            QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
-            const LoopWatch watch;
-            const auto drawn = ShallowDisplay::attachIfNeeded(box);
-            box.exec();
-        }
-        finalize();
-        std::exit(1);
+        endWithFailure(e);
     }
+}
+
+void TApplication::endWithFailure(const std::exception& e)
+{
+    const std::string report = startupErrorReport(failures::fromException(e));
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+    if (canShowBoxes()) {
+        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
+                        QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
+        const LoopWatch watch;
+        const auto drawn = ShallowDisplay::attachIfNeeded(box);
+        box.exec();
+    }
+    finalize();
+    std::exit(1);
 }
 
 void TApplication::run()

@@ -52,6 +52,11 @@ public:
     void terminate();
     // Shows the error box for a failure that escaped during the loop.
     void showException(const std::exception& e);
+    // A failure that no handler took outside the loop (while the main window
+    // is built or first shown): the start-up error report on standard error
+    // and in its box where a box can be shown, then the end of the program
+    // with exit code 1.
+    [[noreturn]] void endWithFailure(const std::exception& e);
     void minimize();
     // Destroys the window, its components and Qt's application object.
     void finalize();
@@ -96,6 +101,11 @@ private:
     bool ending_ = false;  // the loop was told to end
     static TApplication* instance_;
 };
+
+// The runtime-error report on standard error, and the end of the process
+// with exit code 217: the runtime cannot run as it should. `offset` is where
+// in the program the failure arose, as far as it is known.
+[[noreturn]] void endWithRuntimeError(std::uintptr_t offset);
 
 // SIGTERM and SIGHUP end the program with exit code 0: installed as the
 // runtime's first step of start-up (before Qt connects to the display), and

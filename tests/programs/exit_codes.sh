@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Exit codes and failure texts of a real built program: 0 after a normal end,
-# 1 after a failure while the window is built, 217 when the runtime cannot
-# set itself up (no display to connect to).
+# 1 after a failure while the window is built (or any other that no handler
+# takes outside the loop), 217 when the runtime cannot set itself up (no
+# display to connect to) or a failure is thrown where nothing may pass it on.
 set -u
 bin=$1
 failures=0
@@ -44,6 +45,19 @@ check "refused value exits 1" 1 $?
 check "refused value text" \
     "Exception EReadError in module runtime_probe_broken at XXXXXXXX.|Error reading Label1.Font.Style: Invalid property value." \
     "$(tr -d '\r' <"$out/broken.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+
+# A failure no handler takes, once the window is built and outside the loop:
+# the start-up report and exit code 1, as while building; and one thrown
+# where nothing may pass it on: the runtime-error report and exit code 217.
+# Neither aborts.
+run_offscreen runtime_probe_escaping "$out/escaping.err"
+check "failure after building exits 1" 1 $?
+check "failure after building text" \
+    "Exception EOutOfMemory in module runtime_probe_escaping at XXXXXXXX.|Out of memory." \
+    "$(tr -d '\r' <"$out/escaping.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+run_offscreen runtime_probe_noexcept "$out/noexcept.err"
+check "failure through a function that lets nothing out exits 217" 217 $?
+check "its runtime error line" "Runtime error 217 at 00000000" "$(grep -v '^QStandardPaths' "$out/noexcept.err")"
 
 # A normal run ended as a desktop session ends it: SIGTERM and SIGHUP give
 # exit code 0.
