@@ -121,9 +121,9 @@ extern "C" int __wrap_main(int argc, char** argv, char** envp)
     try {
         code = __real_main(argc, argv, envp);
     } catch (const std::exception& e) {
-        // A failure that left the entry point's calls outside the loop (the
-        // main window shown by run, say, as memory ran out) ends the program
-        // as one while the window is built does.
+        // A failure that left the entry point's calls, outside the loop (the
+        // main window could not be built, or memory ran out as run showed
+        // it): the start-up report, and exit code 1.
         panel::Application->endWithFailure(e);
     }
     delete panel::Application;

@@ -237,33 +237,31 @@ std::string TApplication::startupErrorReport(const Failure& f) const
 void TApplication::createForm(WindowClass kind, Form*& reference)
 {
     reference = nullptr;
-    try {
-        const Resource* description = resources_.find(kind.name);
-        if (!description)
-            throw failures::resourceNotFound(kind.name);
-        const AssetResolver assets = [this](const std::string& name) -> std::optional<Bytes> {
-            if (const Resource* asset = resources_.find(name))
-                return Bytes(asset->data, asset->data + asset->size);
-            return std::nullopt;
-        };
-        auto form = buildFromText(description->text(), kind.name, assets);
-        auto window = std::make_unique<FormWindow>(*form, nullptr);
-        window->onCloseRequested = [this] { terminate(); };
-        window->onFailure = [this](const Failure& f) { showException(f); };
-        window->setWindowIcon(QApplication::windowIcon());
-        // Where and as large as stored; the platform layer fits the frame.
-        applyOpening(*window, *form, openingOf(*form, {}));
-        windowsMade(*form);
-        if (!form_) {
-            form_ = std::move(form);
-            window_ = std::move(window);
-            if (desktop_)
-                desktop_->mainWindowMade(*window_);
-        }
-        reference = form_.get();
-    } catch (const std::exception& e) {
-        endWithFailure(e);
+    // A failure passes on out of the entry point, where the runtime ends the
+    // program with the start-up report (endWithFailure).
+    const Resource* description = resources_.find(kind.name);
+    if (!description)
+        throw failures::resourceNotFound(kind.name);
+    const AssetResolver assets = [this](const std::string& name) -> std::optional<Bytes> {
+        if (const Resource* asset = resources_.find(name))
+            return Bytes(asset->data, asset->data + asset->size);
+        return std::nullopt;
+    };
+    auto form = buildFromText(description->text(), kind.name, assets);
+    auto window = std::make_unique<FormWindow>(*form, nullptr);
+    window->onCloseRequested = [this] { terminate(); };
+    window->onFailure = [this](const Failure& f) { showException(f); };
+    window->setWindowIcon(QApplication::windowIcon());
+    // Where and as large as stored; the platform layer fits the frame.
+    applyOpening(*window, *form, openingOf(*form, {}));
+    windowsMade(*form);
+    if (!form_) {
+        form_ = std::move(form);
+        window_ = std::move(window);
+        if (desktop_)
+            desktop_->mainWindowMade(*window_);
     }
+    reference = form_.get();
 }
 
 void TApplication::endWithFailure(const std::exception& e)
