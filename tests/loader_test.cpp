@@ -435,6 +435,41 @@ TEST(Loading, RootValuesAfterBuilding)
     EXPECT_EQ(form->vertScrollBar().margin, 0);
 }
 
+// The window read alone, before it is built: what the platform needs of it
+// early (its frame) comes from its own lines, its components are not read
+// (a fault among them is not met yet), and no text is measured, as no font
+// need be ready by then.
+TEST(WindowAlone, HoldsItsOwnStoredValuesWithoutComponentsScalingOrMeasuring)
+{
+    FakeMetrics metrics;
+    const Node root = parseDescription(panelText("  TButton Button1 {\n    Wobble = 1\n  }\n",
+                                                 "  BorderStyle = bsSingle\n  BorderIcons = [biSystemMenu]\n"),
+                                       "test.form");
+    const auto window = readWindow(root, screenOf(metrics, 120));
+    EXPECT_EQ(boundsOf(*window), (Bounds{192, 107, 480, 320}));
+    EXPECT_EQ(window->caption(), "Panel");
+    EXPECT_EQ(window->borderStyle(), bsSingle);
+    EXPECT_EQ(window->borderIcons(), biSystemMenu);
+    EXPECT_EQ(window->pixelsPerInch(), 96);
+    EXPECT_TRUE(window->components().empty());
+    EXPECT_EQ(metrics.lineHeightCalls, 0);
+}
+
+TEST(WindowAlone, AFaultInItsOwnLinesIsTheOneBuildingMeets)
+{
+    const std::string text = panelText("", "  BorderStyle = bsWobbly\n");
+    const Failure whole = buildFailure(text);
+    FakeMetrics metrics;
+    try {
+        readWindow(parseDescription(text, "test.form"), screenOf(metrics));
+        ADD_FAILURE() << "read without a failure";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), whole.message());
+        EXPECT_EQ(f.place().line, whole.place().line);
+        EXPECT_EQ(f.place().line, 16);
+    }
+}
+
 TEST(Loading, ARootThatDoesNotStoreOldCreateOrderCountsItTrueAndTextHeightStartsAtZero)
 {
     FakeMetrics metrics;

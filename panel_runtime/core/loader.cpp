@@ -51,22 +51,8 @@ public:
 
     std::unique_ptr<Form> build(const Node& root)
     {
-        const KindInfo* kind = findKind(root.kind);
-        if (!kind)
-            throw failures::classNotFound(root.kind, root.place);
-        if (kind->family != Family::Form)
-            throw failures::invalidStream(root.place);
-
-        auto form = std::make_unique<Form>(screen_);
-        form->initialize(*kind);
-        form->place = root.place;
-        form->setTextHeight(0);
-        name(*form, *form, root);
+        auto form = readWindow(root, screen_);
         form->reserve(countNodes(root));
-        form->setLoading(true);
-        for (const auto& a : root.assignments)
-            apply(*form, a);
-
         readChildren(*form, root);
         form->applyStoredTabOrders();
         scaleToScreen(*form);
@@ -179,6 +165,25 @@ void scaleToScreen(Form& form)
         return;
     form.scaleChildren(n, t, s);
     form.scaleClientSize(n, t);
+}
+
+std::unique_ptr<Form> readWindow(const Node& root, Screen screen)
+{
+    const KindInfo* kind = findKind(root.kind);
+    if (!kind)
+        throw failures::classNotFound(root.kind, root.place);
+    if (kind->family != Family::Form)
+        throw failures::invalidStream(root.place);
+
+    auto form = std::make_unique<Form>(screen);
+    form->initialize(*kind);
+    form->place = root.place;
+    form->setTextHeight(0);
+    name(*form, *form, root);
+    form->setLoading(true);
+    for (const auto& a : root.assignments)
+        apply(*form, a);
+    return form;
 }
 
 std::unique_ptr<Component> readDetached(const Node& node)

@@ -16,6 +16,13 @@ namespace panel {
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen,
                                 const std::function<void(Component&)>& afterLoaded = {});
 
+// The window of a description on its own: made with the root's own
+// assignments applied by the rules of loading, none of its components read,
+// not scaled, still loading. It is what the platform knows of the window
+// before the window is built (its frame, its state at start); buildForm
+// begins with this very step. Throws the Failure that loading would.
+std::unique_ptr<Form> readWindow(const Node& root, Screen screen);
+
 // A component of the node's kind made on its own, outside any window, with
 // the node's own assignments applied by the very rules of loading; its
 // children are not read. Throws the Failure that loading would.

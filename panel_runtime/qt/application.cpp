@@ -247,7 +247,16 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
             return Bytes(asset->data, asset->data + asset->size);
         return std::nullopt;
     };
-    auto form = buildFromText(description->text(), kind.name, assets);
+    const Node root = parseDescription(description->text(), kind.name, assets);
+    const Screen screen = screenFacts(metrics_);
+    if (desktop_ && !form_) {
+        // The window manager's part of the show (the frame's size, the
+        // taskbar entry) starts from the window's own stored values and goes
+        // on while the window is built.
+        const auto stored = readWindow(root, screen);
+        desktop_->announceMainWindow(*stored, startupShowCommand(*stored, showState_));
+    }
+    auto form = buildForm(root, screen);
     auto window = std::make_unique<FormWindow>(*form, nullptr);
     window->onCloseRequested = [this] { terminate(); };
     window->onFailure = [this](const Failure& f) { showException(f); };
@@ -258,8 +267,6 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     if (!form_) {
         form_ = std::move(form);
         window_ = std::move(window);
-        if (desktop_)
-            desktop_->mainWindowMade(*window_);
     }
     reference = form_.get();
 }
@@ -269,6 +276,8 @@ void TApplication::endWithFailure(const std::exception& e)
     const std::string report = startupErrorReport(failures::fromException(e));
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);
+    if (desktop_ && !running_)
+        desktop_->withdraw();
     if (canShowBoxes()) {
         QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
                         QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);

@@ -112,8 +112,7 @@ void applyOpening(QWidget& window, const Form& form, const Opening& opening)
         window.setGeometry(opening.client);
     else
         window.resize(opening.client.size());
-    const WindowStyle style = windowStyleOf(form);
-    if (!style.sizeable && !style.maximizable)
+    if (windowStyleOf(form).holdsSize())
         window.setFixedSize(opening.client.size());
 }
 

@@ -165,12 +165,41 @@ void X11Desktop::askFrameExtents(std::uint32_t w)
     frameAwaited_ = true;
 }
 
-void X11Desktop::mainWindowMade(QWidget& mainWindow)
+void X11Desktop::announceMainWindow(const Form& window, int showCommand)
 {
-    // The window manager answers while the program goes on to its show: the
-    // answer is the property, set on the (still unmapped) window, which
-    // announces itself by a PropertyNotify.
-    askFrameExtents(window(mainWindow));
+    // The stand-in carries what the window manager reads to choose a frame:
+    // the window's type and title-bar hints, its functions, and whether its
+    // size is held (a window manager gives no sizing border to a window that
+    // cannot change its size). Its answer is the property, set on the
+    // unmapped stand-in, which announces itself by a PropertyNotify.
+    const WindowStyle style = windowStyleOf(window);
+    const QSize size = openingOf(window, {}).client.size().expandedTo(QSize(1, 1));
+    frameProbe_ = std::make_unique<QWindow>();
+    frameProbe_->setFlags(style.flags);
+    frameProbe_->resize(size);
+    if (style.holdsSize()) {
+        frameProbe_->setMinimumSize(size);
+        frameProbe_->setMaximumSize(size);
+    }
+    frameProbe_->create();
+    writeFrameHints(this->window(*frameProbe_), style);
+    askFrameExtents(this->window(*frameProbe_));
+    // After the request: a window manager takes its requests in order, so
+    // the taskbar entry's map still tells of one that passes over it.
+    if (showCommand != showState::minimizedInactive) {
+        prepareApplicationWindow();
+        applicationWindow_.show();
+    }
+    xcb_flush(connection_);
+}
+
+void X11Desktop::withdraw()
+{
+    awaitingAnswer_ = false;
+    frameAwaited_ = false;
+    frameProbe_.reset();
+    applicationWindow_.destroy();
+    xcb_flush(connection_);
 }
 
 void X11Desktop::frameAnswered()
@@ -205,6 +234,8 @@ void X11Desktop::openMainWindowLater()
 void X11Desktop::prepareApplicationWindow()
 {
     QWindow& app = applicationWindow_;
+    if (app.handle())
+        return;
     app.create();
     // No area of its own on the screen: a shape that lies wholly outside the
     // 1 x 1 window leaves nothing of it to draw or to click (an empty region
@@ -233,10 +264,10 @@ void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, int showComm
     // What the window manager has answered by now: one property read,
     // answered by the X server itself. Without an answer yet, the window
     // opens with no frame counted.
-    if (askedWindow_ != main)
+    if (!askedWindow_)
         askFrameExtents(main);
     frame_ = QMargins();
-    if (frameAwaited_ && readFrameExtents(main, frame_))
+    if (frameAwaited_ && readFrameExtents(askedWindow_, frame_))
         frameAwaited_ = false;
     showCommand_ = showCommand;
 
@@ -278,14 +309,13 @@ void X11Desktop::placeMainWindow()
     applyOpening(*mainWindow_, *form_, openingOf(*form_, frame_));
 }
 
-void X11Desktop::writeFrameHints()
+void X11Desktop::writeFrameHints(std::uint32_t window, const WindowStyle& style)
 {
     // A frame without a sizing border that may still be maximised (a single
     // border with the maximise button): Qt's own hints always offer the
     // resizing, so the window manager is told the frame's functions here.
     // Any other frame is Qt's flags and, without a sizing border, a fixed
     // size.
-    const WindowStyle style = windowStyleOf(*form_);
     if (style.sizeable || !style.maximizable)
         return;
     std::uint32_t functions = mwmFuncMove | mwmFuncMaximize;
@@ -299,14 +329,17 @@ void X11Desktop::writeFrameHints()
         decorations |= mwmDecorMinimize;
     }
     const std::uint32_t hints[5] = {mwmHintsFunctions | mwmHintsDecorations, functions, decorations, 0, 0};
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), atoms_[MotifWmHints],
-                        atoms_[MotifWmHints], 32, 5, hints);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atoms_[MotifWmHints], atoms_[MotifWmHints], 32, 5,
+                        hints);
 }
 
 void X11Desktop::showMainWindow()
 {
     mainWindowPending_ = false;
     placing_ = true;
+    // Before the map, which is when a window manager chooses the frame (Qt's
+    // show leaves these hints as they are).
+    writeFrameHints(window(*mainWindow_), windowStyleOf(*form_));
     mainWindow_->show();
     // Owned by the application window: the window manager minimises and
     // restores the two together. Qt clears this on every show of a window
@@ -314,9 +347,12 @@ void X11Desktop::showMainWindow()
     const xcb_window_t owner = window(applicationWindow_);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &owner);
-    writeFrameHints();
     xcb_flush(connection_);
     mainWindow_->activateWindow();
+    // Shown: the check at its first map takes the frame from here on, and
+    // the stand-in has served.
+    frameAwaited_ = false;
+    frameProbe_.reset();
 }
 
 void X11Desktop::activateMainWindow()
@@ -341,9 +377,10 @@ void X11Desktop::checkPlacement()
     // Where the main window's client area really is on the screen, asked
     // before the frame is read: one round trip to the server for both.
     auto where = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
-    QMargins real;
-    if (!readFrameExtents(window(*mainWindow_), real))
-        real = QMargins();
+    // The frame the window manager states for the main window; where it
+    // states none, what it answered about that frame before the show.
+    QMargins real = frame_;
+    readFrameExtents(window(*mainWindow_), real);
     const Opening opening = openingOf(*form_, real);
     const QRect client = opening.client;
     QPoint at(-1, -1);

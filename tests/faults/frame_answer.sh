@@ -2,8 +2,8 @@
 # frame_answer.sh PANEL-BINARY FORM WINDOW-MANAGER
 # Where the main window is when it is first mapped, under a window manager
 # (tests/faults/frame_answer_wm.c) that answers the request for the frame's
-# size at once, only when the program maps its first window (later than the
-# program's show), or never. Answered at once or late, the window is mapped
+# size at once, only when the program maps its first window, half a second
+# late (after the program's show), or never. Answered at once or late, the window is mapped
 # with its client area inside the stored outer place and size, and nothing
 # moves it afterwards (no jump); never answered, it still comes up, with its
 # client area at the stored place and size, as where no frame is drawn.
@@ -18,7 +18,7 @@ left=$(stored Left) top=$(stored Top) width=$(stored Width) height=$(stored Heig
 [[ -n $left && -n $top && -n $width && -n $height ]] || fail "no stored place and size in $form"
 
 X_WINDOW_MANAGER=none x_start
-for mode in prompt late never; do
+for mode in prompt late slow never; do
   "$wm" "$mode" >"$FAULT_TMP/$mode.wm" 2>"$FAULT_TMP/$mode.wm.err" &
   wm_pid=$!
   FAULT_PIDS+=("$wm_pid")

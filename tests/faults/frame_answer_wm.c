@@ -8,6 +8,9 @@
  *           a window asks for it
  *   late    the answer is kept until the next map request of any window,
  *           and set just before that window is mapped
+ *   slow    the frame is set half a second after the request, and nothing
+ *           else is done meanwhile (a window manager busy elsewhere: the
+ *           program has shown long before the answer)
  *   never   the request is announced as supported and never answered
  *
  * Prints "ready" once it manages the screen, then one line per map request
@@ -19,6 +22,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static xcb_connection_t* c;
 
@@ -46,8 +50,9 @@ static void report(const char* what, xcb_window_t w)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || (strcmp(argv[1], "prompt") && strcmp(argv[1], "late") && strcmp(argv[1], "never"))) {
-        fprintf(stderr, "usage: frame_answer_wm prompt|late|never\n");
+    if (argc != 2 || (strcmp(argv[1], "prompt") && strcmp(argv[1], "late") && strcmp(argv[1], "slow") &&
+                       strcmp(argv[1], "never"))) {
+        fprintf(stderr, "usage: frame_answer_wm prompt|late|slow|never\n");
         return 2;
     }
     const char* mode = argv[1];
@@ -85,7 +90,9 @@ int main(int argc, char** argv)
             const xcb_client_message_event_t* m = (const xcb_client_message_event_t*)ev;
             if (m->type != request)
                 break;
-            if (!strcmp(mode, "prompt"))
+            if (!strcmp(mode, "slow"))
+                usleep(500000);
+            if (!strcmp(mode, "prompt") || !strcmp(mode, "slow"))
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, m->window, extents, XCB_ATOM_CARDINAL, 32, 4, frame);
             else if (!strcmp(mode, "late") && nAsked < 64)
                 asked[nAsked++] = m->window;
