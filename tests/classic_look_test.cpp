@@ -848,5 +848,26 @@ TEST(FontHeight, APositiveHeightIsTheWholeCell)
     }
 }
 
+// A face this desktop has under another name reaches Qt by that name, in
+// any letter case, so that Qt never searches for the one it lacks (a search
+// through every installed font and the fallbacks, at the first text).
+// Other faces are asked for as stored.
+TEST(FontFace, ASubstitutedFaceIsAskedForByItsInstalledName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"MS Sans Serif", "Liberation Sans"},
+        {"ms sans SERIF", "Liberation Sans"},
+        {"Liberation Serif", "Liberation Serif"},
+        {"Courier New", "Courier New"},
+    };
+    for (const auto& [stored, asked] : cases) {
+        Font f;
+        f.name = stored;
+        const QFont qf = toQFont(f);
+        EXPECT_EQ(qf.family().toStdString(), asked) << stored;
+        EXPECT_EQ(qf.families(), QStringList{QString::fromLatin1(asked)}) << stored;
+    }
+}
+
 }  // namespace
 }  // namespace panel::qt_test

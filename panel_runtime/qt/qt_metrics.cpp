@@ -22,18 +22,32 @@ namespace {
 // height, but no screen shows a font of a million pixels.
 constexpr int largestPixelSize = 4096;
 
-void substituteFaces()
+// Faces a description names that this desktop has under another name, and
+// the face drawn instead (same metrics). Qt is given the installed face
+// straight away: asked for a face it does not have, it first searches every
+// installed font's names and then fontconfig's fallbacks for it, and only
+// then takes a substitute (5 ms of the first text measured, at start-up).
+struct FaceSubstitute {
+    QLatin1String stored;
+    QLatin1String installed;
+};
+constexpr FaceSubstitute faceSubstitutes[] = {
+    {QLatin1String("MS Sans Serif"), QLatin1String("Liberation Sans")},
+};
+
+// Letter case aside, as Qt matches face names.
+QString installedFace(const std::string& name)
 {
-    static const bool done = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    (void)done;
+    const QString stored = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (const FaceSubstitute& s : faceSubstitutes)
+        if (stored.compare(s.stored, Qt::CaseInsensitive) == 0)
+            return s.installed;
+    return stored;
 }
 
 QFont baseFont(const Font& font, int pixelSize)
 {
-    QFont f(QString::fromUtf8(font.name.data(), static_cast<qsizetype>(font.name.size())));
+    QFont f(installedFace(font.name));
     f.setPixelSize(std::clamp(pixelSize, 1, largestPixelSize));
     f.setBold(font.style & fsBold);
     f.setItalic(font.style & fsItalic);
@@ -55,7 +69,6 @@ QFont baseFont(const Font& font, int pixelSize)
 
 QFont toQFont(const Font& font)
 {
-    substituteFaces();
     const long long h = font.height;
     if (h <= 0)
         return baseFont(font, h == 0 ? 11 : static_cast<int>(std::min<long long>(-h, largestPixelSize)));
