@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# frame_answer.sh PANEL-BINARY FORM WINDOW-MANAGER
+# frame_answer.sh PANEL-BINARY FORM WINDOW-MANAGER BOTTOM
 # Where the main window is when it is first mapped, under a window manager
 # (tests/faults/frame_answer_wm.c) that answers the request for the frame's
 # size at once, only when the program maps its first window, half a second
@@ -7,10 +7,12 @@
 # with its client area inside the stored outer place and size, and nothing
 # moves it afterwards (no jump); never answered, it still comes up, with its
 # client area at the stored place and size, as where no frame is drawn.
+# BOTTOM is the frame's bottom edge the window manager draws for this window:
+# 7 with a sizing border, 3 without.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-(($# == 3)) || { echo "usage: $0 PANEL-BINARY FORM WINDOW-MANAGER" >&2; exit 2; }
-bin=$1 form=$2 wm=$3
+(($# == 4)) || { echo "usage: $0 PANEL-BINARY FORM WINDOW-MANAGER BOTTOM" >&2; exit 2; }
+bin=$1 form=$2 wm=$3 bottom=$4
 
 # The main window's stored outer place and size (the root's own lines).
 stored() { awk -v key="$1" '$1 == key && $2 == "=" && /^    [A-Z]/ { print $3; exit }' "$form"; }
@@ -39,8 +41,8 @@ for mode in prompt late slow never; do
   if [[ $mode == never ]]; then
     expected="$left $top $width $height"
   else
-    # The frame answered: left 3, right 5, top 20, bottom 7.
-    expected="$((left + 3)) $((top + 20)) $((width - 8)) $((height - 27))"
+    # The frame answered: left 3, right 5, top 20, and the bottom.
+    expected="$((left + 3)) $((top + 20)) $((width - 8)) $((height - 20 - bottom))"
   fi
   read -r main mapped < <(awk '$1 == "map" && $5 > 1 { print $2, $3 " " $4 " " $5 " " $6; exit }' "$FAULT_TMP/$mode.wm")
   printf '%s: main window mapped at %s (client area x y width height)\n' "$mode" "$mapped"

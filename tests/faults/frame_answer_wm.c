@@ -13,6 +13,11 @@
  *           program has shown long before the answer)
  *   never   the request is announced as supported and never answered
  *
+ * The frame it answers, and sets on each window it maps (as window managers
+ * do), is left 3, right 5, top 20 and a bottom of 7 with a sizing border or
+ * 3 without: a window gets no sizing border when its hints offer no resizing
+ * or fix its size, as a window manager draws it.
+ *
  * Prints "ready" once it manages the screen, then one line per map request
  * and per configure request of a top-level window, after it has carried it
  * out: "map WINDOW X Y WIDTH HEIGHT" and "configure WINDOW X Y WIDTH HEIGHT".
@@ -36,6 +41,41 @@ static xcb_atom_t atom(const char* name)
     xcb_atom_t a = r->atom;
     free(r);
     return a;
+}
+
+static xcb_atom_t extents, motifHints;
+
+static uint32_t* property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type, uint32_t count, xcb_get_property_reply_t** reply)
+{
+    *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, count), NULL);
+    if (!*reply || (*reply)->format != 32 || xcb_get_property_value_length(*reply) < (int)(4 * count))
+        return NULL;
+    return (uint32_t*)xcb_get_property_value(*reply);
+}
+
+/* Whether the user may change the window's size, read from its hints as a
+ * window manager reads them. */
+static int resizable(xcb_window_t w)
+{
+    int result = 1;
+    xcb_get_property_reply_t* r;
+    const uint32_t* mwm = property(w, motifHints, motifHints, 5, &r);
+    /* Functions given (flag 1), neither all (1) nor resize (2) among them. */
+    if (mwm && (mwm[0] & 1) && !(mwm[1] & 3))
+        result = 0;
+    free(r);
+    const uint32_t* size = property(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 9, &r);
+    /* Minimum and maximum size given (flags 16 and 32), and equal. */
+    if (size && (size[0] & 48) == 48 && size[5] == size[7] && size[6] == size[8])
+        result = 0;
+    free(r);
+    return result;
+}
+
+static void set_frame(xcb_window_t w)
+{
+    const uint32_t frame[4] = {3, 5, 20, resizable(w) ? 7 : 3}; /* left, right, top, bottom */
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, extents, XCB_ATOM_CARDINAL, 32, 4, frame);
 }
 
 static void report(const char* what, xcb_window_t w)
@@ -68,7 +108,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "frame_answer_wm: another window manager runs\n");
         return 2;
     }
-    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    extents = atom("_NET_FRAME_EXTENTS");
+    motifHints = atom("_MOTIF_WM_HINTS");
     const xcb_atom_t supported[2] = {request, extents};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, supported);
     const xcb_window_t check = xcb_generate_id(c);
@@ -80,7 +122,6 @@ int main(int argc, char** argv)
     printf("ready\n");
     fflush(stdout);
 
-    const uint32_t frame[4] = {3, 5, 20, 7}; /* left, right, top, bottom */
     xcb_window_t asked[64];
     int nAsked = 0;
     xcb_generic_event_t* ev;
@@ -93,7 +134,7 @@ int main(int argc, char** argv)
             if (!strcmp(mode, "slow"))
                 usleep(500000);
             if (!strcmp(mode, "prompt") || !strcmp(mode, "slow"))
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, m->window, extents, XCB_ATOM_CARDINAL, 32, 4, frame);
+                set_frame(m->window);
             else if (!strcmp(mode, "late") && nAsked < 64)
                 asked[nAsked++] = m->window;
             break;
@@ -101,8 +142,10 @@ int main(int argc, char** argv)
         case XCB_MAP_REQUEST: {
             const xcb_map_request_event_t* m = (const xcb_map_request_event_t*)ev;
             for (int i = 0; i < nAsked; ++i)
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, asked[i], extents, XCB_ATOM_CARDINAL, 32, 4, frame);
+                set_frame(asked[i]);
             nAsked = 0;
+            if (strcmp(mode, "never"))
+                set_frame(m->window);
             report("map", m->window);
             xcb_map_window(c, m->window);
             break;
