@@ -455,6 +455,22 @@ TEST(WindowAlone, HoldsItsOwnStoredValuesWithoutComponentsScalingOrMeasuring)
     EXPECT_EQ(metrics.lineHeightCalls, 0);
 }
 
+TEST(WindowAlone, ItsComponentsLoadedAfterwardsMakeTheWindowBuildFormMakes)
+{
+    const std::string text = panelText("  TButton Button1 {\n    Left = 8\n    Top = 16\n    Width = 75\n"
+                                       "    Height = 25\n  }\n");
+    FakeMetrics metrics;
+    const Node root = parseDescription(text, "test.form");
+    const auto whole = buildForm(root, screenOf(metrics, 120));
+    const auto window = readWindow(root, screenOf(metrics, 120));
+    loadComponents(*window, root);
+    EXPECT_EQ(boundsOf(*window), boundsOf(*whole));
+    ASSERT_EQ(window->components().size(), whole->components().size());
+    EXPECT_EQ(boundsOf(get(*window, "Button1")), boundsOf(get(*whole, "Button1")));
+    EXPECT_NE(boundsOf(get(*window, "Button1")), (Bounds{8, 16, 75, 25}));  // scaled at 120 dpi
+    EXPECT_EQ(window->pixelsPerInch(), 120);
+}
+
 TEST(WindowAlone, AFaultInItsOwnLinesIsTheOneBuildingMeets)
 {
     const std::string text = panelText("", "  BorderStyle = bsWobbly\n");

@@ -264,7 +264,7 @@ TEST(LocatedFailure, ControlCharactersAreEscapedOthersPassUnchanged)
 
 TEST(RuntimeError, NumberEndsInTheSeventeenthPositionAddressAtTheEnd)
 {
-    const std::string text = runtimeErrorText(217, 0x0040A1B2);
+    const std::string text = runtimeErrorText(217, 0x0040A1B2).c_str();
     EXPECT_EQ(text, "Runtime error 217 at 0040A1B2");
     EXPECT_EQ(text[16], '7');  // the seventeenth character
     EXPECT_STREQ(runtimeErrorCaption, "Error");
@@ -272,9 +272,9 @@ TEST(RuntimeError, NumberEndsInTheSeventeenthPositionAddressAtTheEnd)
 
 TEST(RuntimeError, ShortNumbersAndAddressesAreRightAligned)
 {
-    EXPECT_EQ(runtimeErrorText(217, 0), "Runtime error 217 at 00000000");
-    EXPECT_EQ(runtimeErrorText(5, 0x1A), "Runtime error   5 at 0000001A");
-    EXPECT_EQ(runtimeErrorText(42, 0xFFFFFFFF), "Runtime error  42 at FFFFFFFF");
+    EXPECT_STREQ(runtimeErrorText(217, 0).c_str(), "Runtime error 217 at 00000000");
+    EXPECT_STREQ(runtimeErrorText(5, 0x1A).c_str(), "Runtime error   5 at 0000001A");
+    EXPECT_STREQ(runtimeErrorText(42, 0xFFFFFFFF).c_str(), "Runtime error  42 at FFFFFFFF");
 }
 
 }  // namespace

@@ -46,30 +46,27 @@ void name(Form& form, Component& c, const Node& node)
 
 class Builder {
 public:
-    Builder(Screen screen, const std::function<void(Component&)>& afterLoaded)
-        : screen_(screen), afterLoaded_(afterLoaded) {}
+    explicit Builder(const std::function<void(Component&)>& afterLoaded) : afterLoaded_(afterLoaded) {}
 
-    std::unique_ptr<Form> build(const Node& root)
+    void complete(Form& form, const Node& root)
     {
-        auto form = readWindow(root, screen_);
-        form->reserve(countNodes(root));
-        readChildren(*form, root);
-        form->applyStoredTabOrders();
-        scaleToScreen(*form);
+        form.reserve(countNodes(root));
+        readChildren(form, root);
+        form.applyStoredTabOrders();
+        scaleToScreen(form);
 
         // End of loading: the root first, then the others as their reading
         // finished, so a group box after its children.
-        form->setLoading(false);
-        form->loaded();
+        form.setLoading(false);
+        form.loaded();
         if (afterLoaded_)
-            afterLoaded_(*form);
+            afterLoaded_(form);
         for (auto* c : finished_) {
             c->setLoading(false);
             c->loaded();
             if (afterLoaded_)
                 afterLoaded_(*c);
         }
-        return form;
     }
 
 private:
@@ -140,7 +137,6 @@ private:
         return c;
     }
 
-    Screen screen_;
     const std::function<void(Component&)>& afterLoaded_;
     std::vector<Component*> finished_;
 };
@@ -200,9 +196,16 @@ std::unique_ptr<Component> readDetached(const Node& node)
     return c;
 }
 
+void loadComponents(Form& window, const Node& root, const std::function<void(Component&)>& afterLoaded)
+{
+    Builder(afterLoaded).complete(window, root);
+}
+
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen, const std::function<void(Component&)>& afterLoaded)
 {
-    return Builder(screen, afterLoaded).build(root);
+    auto form = readWindow(root, screen);
+    loadComponents(*form, root, afterLoaded);
+    return form;
 }
 
 const WinControl* tooDeepForWindows(const Form& form)

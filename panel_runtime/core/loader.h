@@ -16,12 +16,15 @@ namespace panel {
 std::unique_ptr<Form> buildForm(const Node& root, Screen screen,
                                 const std::function<void(Component&)>& afterLoaded = {});
 
-// The window of a description on its own: made with the root's own
-// assignments applied by the rules of loading, none of its components read,
-// not scaled, still loading. It is what the platform knows of the window
-// before the window is built (its frame, its state at start); buildForm
-// begins with this very step. Throws the Failure that loading would.
+// buildForm in two steps, for a platform that makes the window itself
+// before its components are read (its frame is asked of the window manager
+// meanwhile). readWindow: the window with the root's own assignments applied
+// by the rules of loading, none of its components read, not scaled, still
+// loading. loadComponents: the rest, into that window (`root` the same
+// node). Each throws the Failure that buildForm would; after a failure the
+// window is only fit to be destroyed.
 std::unique_ptr<Form> readWindow(const Node& root, Screen screen);
+void loadComponents(Form& window, const Node& root, const std::function<void(Component&)>& afterLoaded = {});
 
 // A component of the node's kind made on its own, outside any window, with
 // the node's own assignments applied by the very rules of loading; its

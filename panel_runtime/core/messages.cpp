@@ -128,19 +128,17 @@ std::string locatedFailureText(std::string_view kind, std::string_view message, 
     return out;
 }
 
-std::string runtimeErrorText(int code, std::uintptr_t address)
+RuntimeErrorText runtimeErrorText(int code, std::uintptr_t address)
 {
     // The template "Runtime error     at 00000000": the number ends in the
     // seventeenth position and the address in the last one.
-    std::string text = "Runtime error     at 00000000";
-    const std::string number = std::to_string(code);
-    for (std::size_t i = 0; i < number.size() && i < 5; ++i)
-        text[17 - number.size() + i] = number[i];
-    char addr[32];
-    std::snprintf(addr, sizeof addr, "%lX", static_cast<unsigned long>(address & 0xFFFFFFFFu));
-    const std::string a(addr);
-    text.replace(text.size() - a.size(), a.size(), a);
-    return text;
+    RuntimeErrorText r{"Runtime error     at 00000000"};
+    char number[16];
+    const std::size_t digits = static_cast<std::size_t>(std::snprintf(number, sizeof number, "%d", code));
+    for (std::size_t i = 0; i < digits && i < 5; ++i)
+        r.text[17 - digits + i] = number[i];
+    std::snprintf(r.text + 21, sizeof r.text - 21, "%08lX", static_cast<unsigned long>(address & 0xFFFFFFFFu));
+    return r;
 }
 
 }  // namespace panel

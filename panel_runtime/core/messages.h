@@ -33,8 +33,13 @@ inline constexpr const char* startupErrorCaption = "Application Error";
 std::string locatedFailureText(std::string_view kind, std::string_view message, const SourcePlace& place,
                                std::string_view at);
 
-// "Runtime error 217 at 0040A1B2".
-std::string runtimeErrorText(int code, std::uintptr_t address);
+// "Runtime error 217 at 0040A1B2", made without allocating: it is what a
+// program prints as it ends when memory has run out.
+struct RuntimeErrorText {
+    char text[30];  // 29 characters and the ending zero
+    const char* c_str() const { return text; }
+};
+RuntimeErrorText runtimeErrorText(int code, std::uintptr_t address);
 
 inline constexpr const char* runtimeErrorCaption = "Error";
 

@@ -127,7 +127,9 @@ void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 void endWithRuntimeError(std::uintptr_t offset)
 {
-    const std::string text = runtimeErrorText(217, offset);
+    // Nothing here allocates: this is also how a program ends when memory
+    // ran out where no failure could be passed on.
+    const RuntimeErrorText text = runtimeErrorText(217, offset);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     std::_Exit(217);
@@ -248,20 +250,23 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
         return std::nullopt;
     };
     const Node root = parseDescription(description->text(), kind.name, assets);
-    const Screen screen = screenFacts(metrics_);
-    if (desktop_ && !form_) {
-        // The window manager's part of the show (the frame's size, the
-        // taskbar entry) starts from the window's own stored values and goes
-        // on while the window is built.
-        const auto stored = readWindow(root, screen);
-        desktop_->announceMainWindow(*stored, startupShowCommand(*stored, showState_));
-    }
-    auto form = buildForm(root, screen);
-    auto window = std::make_unique<FormWindow>(*form, nullptr);
+    // The window first, from its own stored values (its frame, title and
+    // icon), then its components: the window manager's part of the show
+    // (the frame's size, the taskbar entry) starts with the window and goes
+    // on while the components are read and built.
+    auto form = readWindow(root, screenFacts(metrics_));
+    auto window = std::make_unique<FormWindow>(*form, nullptr, FormWindow::Contents::Later);
     window->onCloseRequested = [this] { terminate(); };
     window->onFailure = [this](const Failure& f) { showException(f); };
     window->setWindowIcon(QApplication::windowIcon());
-    // Where and as large as stored; the platform layer fits the frame.
+    if (desktop_ && !form_) {
+        applyOpening(*window, *form, openingOf(*form, {}));
+        desktop_->announceMainWindow(*window, *form, startupShowCommand(*form, showState_));
+    }
+    loadComponents(*form, root);
+    window->buildContents();
+    // Where and as large as stored, scaled; the platform layer fits the
+    // frame.
     applyOpening(*window, *form, openingOf(*form, {}));
     windowsMade(*form);
     if (!form_) {

@@ -48,11 +48,13 @@ private:
     QRect last_;
 };
 
-FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window), form_(form)
+FormWindow::FormWindow(Form& form, QWidget* owner) : FormWindow(form, owner, Contents::Later)
 {
-    // Refused before any widget is made (see maxWindowNesting).
-    if (const WinControl* deep = tooDeepForWindows(form))
-        throw failures::outOfResources(deep->place);
+    buildContents();
+}
+
+FormWindow::FormWindow(Form& form, QWidget* owner, Contents) : QWidget(owner, Qt::Window), form_(form)
+{
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The frame and title-bar buttons the description stores, before the
     // platform's window is made.
@@ -75,7 +77,13 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
     scroll_->verticalScrollBar()->setSingleStep(form.vertScrollBar().increment);
     scroll_->horizontalScrollBar()->setTracking(form.horzScrollBar().tracking);
     scroll_->verticalScrollBar()->setTracking(form.vertScrollBar().tracking);
+}
 
+void FormWindow::buildContents()
+{
+    // Refused before any control's widget is made (see maxWindowNesting).
+    if (const WinControl* deep = tooDeepForWindows(form_))
+        throw failures::outOfResources(deep->place);
     build();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormWindow::focusChanged);
@@ -86,9 +94,12 @@ FormWindow::FormWindow(Form& form, QWidget* owner) : QWidget(owner, Qt::Window),
 FormWindow::~FormWindow()
 {
     // The child widgets go after this body; none of them may call back here.
+    // Nothing here may allocate (a window is also destroyed when memory ran
+    // out while it was built): the tables are walked read-only, as a
+    // writable walk of an empty table makes one.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
-    for (auto it = widgets_.begin(); it != widgets_.end(); ++it)
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
         const_cast<Control*>(it.key())->setPeer(nullptr);
     for (const auto& c : form_.components())
         if (Control* control = c->asControl())
@@ -201,7 +212,8 @@ bool FormWindow::event(QEvent* e)
         // The desktop's scheme changed while the panel runs: every system
         // colour is drawn anew in it.
         setPalette(schemePalette());
-        client_->update();
+        if (client_)
+            client_->update();
         for (ControlWidget* peer : peers_)
             peer->changed(Aspect::Look);
     }
@@ -331,7 +343,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e)
 
 void FormWindow::updateScrollBars()
 {
-    if (updatingBars_ || !scroll_)
+    if (updatingBars_ || !client_)
         return;
     updatingBars_ = true;
     const ScrollRange range = form_.autoScroll() ? scrollRange(form_) : ScrollRange{};

@@ -22,7 +22,16 @@ class ShallowDisplay;
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(Form& form, QWidget* owner = nullptr);
+    // The window's frame and title alone, from the window's own stored
+    // values, for a window made before its components are read;
+    // buildContents adds the rest once they are.
+    enum class Contents { Later };
+    FormWindow(Form& form, QWidget* owner, Contents);
     ~FormWindow() override;
+    // One widget per windowed control, drawn controls by their parents, the
+    // scroll range. Throws failures::outOfResources for a window nested too
+    // deep (maxWindowNesting), before any control's widget is made.
+    void buildContents();
 
     Form& form() const { return form_; }
     // The widget that shows a windowed control (or the container of a drawn

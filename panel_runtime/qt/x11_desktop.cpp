@@ -165,25 +165,15 @@ void X11Desktop::askFrameExtents(std::uint32_t w)
     frameAwaited_ = true;
 }
 
-void X11Desktop::announceMainWindow(const Form& window, int showCommand)
+void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& window, int showCommand)
 {
-    // The stand-in carries what the window manager reads to choose a frame:
-    // the window's type and title-bar hints, its functions, and whether its
-    // size is held (a window manager gives no sizing border to a window that
-    // cannot change its size). Its answer is the property, set on the
-    // unmapped stand-in, which announces itself by a PropertyNotify.
-    const WindowStyle style = windowStyleOf(window);
-    const QSize size = openingOf(window, {}).client.size().expandedTo(QSize(1, 1));
-    frameProbe_ = std::make_unique<QWindow>();
-    frameProbe_->setFlags(style.flags);
-    frameProbe_->resize(size);
-    if (style.holdsSize()) {
-        frameProbe_->setMinimumSize(size);
-        frameProbe_->setMaximumSize(size);
-    }
-    frameProbe_->create();
-    writeFrameHints(this->window(*frameProbe_), style);
-    askFrameExtents(this->window(*frameProbe_));
+    // The window manager reads the frame from the window's hints as they
+    // are when it takes the request, so they are all written first. Its
+    // answer is the property, set on the (still unmapped) window, which
+    // announces itself by a PropertyNotify.
+    const std::uint32_t main = this->window(mainWindow);
+    writeFrameHints(main, windowStyleOf(window));
+    askFrameExtents(main);
     // After the request: a window manager takes its requests in order, so
     // the taskbar entry's map still tells of one that passes over it.
     if (showCommand != showState::minimizedInactive) {
@@ -197,7 +187,6 @@ void X11Desktop::withdraw()
 {
     awaitingAnswer_ = false;
     frameAwaited_ = false;
-    frameProbe_.reset();
     applicationWindow_.destroy();
     xcb_flush(connection_);
 }
@@ -349,10 +338,8 @@ void X11Desktop::showMainWindow()
                         XCB_ATOM_WINDOW, 32, 1, &owner);
     xcb_flush(connection_);
     mainWindow_->activateWindow();
-    // Shown: the check at its first map takes the frame from here on, and
-    // the stand-in has served.
+    // Shown: the check at its first map takes the frame from here on.
     frameAwaited_ = false;
-    frameProbe_.reset();
 }
 
 void X11Desktop::activateMainWindow()
@@ -377,10 +364,9 @@ void X11Desktop::checkPlacement()
     // Where the main window's client area really is on the screen, asked
     // before the frame is read: one round trip to the server for both.
     auto where = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
-    // The frame the window manager states for the main window; where it
-    // states none, what it answered about that frame before the show.
-    QMargins real = frame_;
-    readFrameExtents(window(*mainWindow_), real);
+    QMargins real;
+    if (!readFrameExtents(window(*mainWindow_), real))
+        real = QMargins();
     const Opening opening = openingOf(*form_, real);
     const QRect client = opening.client;
     QPoint at(-1, -1);

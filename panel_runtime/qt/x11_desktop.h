@@ -48,14 +48,14 @@ public:
     // shows, and the first restore shows the main window in its normal
     // state).
     void showProgram(QWidget& mainWindow, const Form& form, int showCommand);
-    // The main window's own stored values are read, and the window is still
-    // to be built: the window manager is asked now how large its frame will
-    // be (about a bare, never shown stand-in with the same frame, as the main
-    // window does not exist yet), and the taskbar entry shows, unless the
-    // program starts minimised. The window manager does both while the
+    // The main window is made with its frame's hints (Qt's flags and, where
+    // the size is held, its size), from the window's own stored values; its
+    // components are still to be read and built. The window manager is asked
+    // now how large its frame will be, and the taskbar entry shows unless
+    // the program starts minimised: the window manager does both while the
     // program builds the window, so the answer is there by the show and the
     // main window is mapped at once.
-    void announceMainWindow(const Form& window, int showCommand);
+    void announceMainWindow(QWidget& mainWindow, const Form& window, int showCommand);
     // The program ends before its main window was shown (the window could
     // not be built): the taskbar entry goes, as if it had never shown.
     void withdraw();
@@ -106,13 +106,10 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t atoms_[AtomCount] = {};
     QWindow& applicationWindow_;
-    // The stand-in asked about the frame, until the main window shows.
-    std::unique_ptr<QWindow> frameProbe_;
     QPointer<QWidget> mainWindow_;
     const Form* form_ = nullptr;
     QMargins frame_;
-    // The window asked about (the stand-in, or the main window itself), and
-    // whether its answer is still to be taken.
+    // The window asked about, and whether its answer is still to be taken.
     std::uint32_t askedWindow_ = 0;
     bool frameAwaited_ = false;
     // The taskbar entry shows; the main window follows the window manager's
