@@ -260,6 +260,8 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     window->onFailure = [this](const Failure& f) { showException(f); };
     window->setWindowIcon(QApplication::windowIcon());
     if (desktop_ && !form_) {
+        // A held size is one of the frame's hints: the stored one, until
+        // the components are read and the window scaled with them.
         applyOpening(*window, *form, openingOf(*form, {}));
         desktop_->announceMainWindow(*window, *form, startupShowCommand(*form, showState_));
     }

@@ -26,7 +26,8 @@ constexpr int largestPixelSize = 4096;
 // the face drawn instead (same metrics). Qt is given the installed face
 // straight away: asked for a face it does not have, it first searches every
 // installed font's names and then fontconfig's fallbacks for it, and only
-// then takes a substitute (5 ms of the first text measured, at start-up).
+// then takes a substitute (about 1.5 ms of a panel's start, at the first
+// text measured).
 struct FaceSubstitute {
     QLatin1String stored;
     QLatin1String installed;

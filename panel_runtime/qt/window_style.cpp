@@ -112,7 +112,8 @@ void applyOpening(QWidget& window, const Form& form, const Opening& opening)
         window.setGeometry(opening.client);
     else
         window.resize(opening.client.size());
-    if (windowStyleOf(form).holdsSize())
+    const WindowStyle style = windowStyleOf(form);
+    if (!style.sizeable && !style.maximizable)
         window.setFixedSize(opening.client.size());
 }
 

@@ -21,8 +21,6 @@ struct WindowStyle {
     bool maximizable = false;
     bool minimizable = false;
     bool closable = false;
-    // The size stays as it opens: no sizing border, and no maximise either.
-    bool holdsSize() const { return !sizeable && !maximizable; }
 };
 WindowStyle windowStyleOf(const Form& form);
 

@@ -253,10 +253,10 @@ void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, int showComm
     // What the window manager has answered by now: one property read,
     // answered by the X server itself. Without an answer yet, the window
     // opens with no frame counted.
-    if (!askedWindow_)
+    if (askedWindow_ != main)
         askFrameExtents(main);
     frame_ = QMargins();
-    if (frameAwaited_ && readFrameExtents(askedWindow_, frame_))
+    if (frameAwaited_ && readFrameExtents(main, frame_))
         frameAwaited_ = false;
     showCommand_ = showCommand;
 
@@ -338,8 +338,6 @@ void X11Desktop::showMainWindow()
                         XCB_ATOM_WINDOW, 32, 1, &owner);
     xcb_flush(connection_);
     mainWindow_->activateWindow();
-    // Shown: the check at its first map takes the frame from here on.
-    frameAwaited_ = false;
 }
 
 void X11Desktop::activateMainWindow()
