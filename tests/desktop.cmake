@@ -1,22 +1,14 @@
-# Tests of the desktop side: accessibility of the windows, the menu entries
-# and icons, and the Debian package.
-
-# Accessibility through Qt's interfaces, on the offscreen platform.
-add_executable(accessibility_test accessibility_test.cpp)
-target_link_libraries(accessibility_test PRIVATE panel_runtime GTest::gtest_main)
-target_compile_definitions(accessibility_test PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-gtest_discover_tests(accessibility_test DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS accessibility)
+# Tests of what is installed: the menu entries and icons, and the Debian
+# package.
 
 # The menu entries (checked with desktop-file-validate), their AppStream
 # metadata (appstreamcli) and the icon theme's renderings of the program icon.
 add_executable(desktop_files_test desktop_files_test.cpp)
 target_link_libraries(desktop_files_test PRIVATE panel_core Qt6::Gui Qt6::Svg GTest::gtest_main)
 target_include_directories(desktop_files_test PRIVATE ${PROJECT_SOURCE_DIR}/panel_runtime)
-target_compile_definitions(desktop_files_test PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                      PANELS_ICON_DIR="${PANELS_ICON_DIR}")
+target_compile_definitions(desktop_files_test PRIVATE PANELS_ICON_DIR="${PANELS_ICON_DIR}")
 add_dependencies(desktop_files_test panel_icons)
-gtest_discover_tests(desktop_files_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS packaging)
+panel_test_program(desktop_files_test LABELS packaging)
 
 # The Debian package: made once by cpack from this build tree (the fixture
 # `package_built`), then read with dpkg-deb and judged by lintian. Installing
@@ -32,7 +24,5 @@ add_executable(packaging_test packaging_test.cpp)
 string(REPLACE ";" "," panels_installed "${PANELS_INSTALLED}")
 target_link_libraries(packaging_test PRIVATE GTest::gtest_main)
 target_compile_definitions(packaging_test PRIVATE PANELS_PACKAGE_DIR="${PANELS_PACKAGE_TEST_DIR}"
-                                                  PANELS_INSTALLED="${panels_installed}"
-                                                  PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-gtest_discover_tests(packaging_test DISCOVERY_TIMEOUT 60
-  PROPERTIES FIXTURES_REQUIRED deb_package LABELS packaging)
+                                                  PANELS_INSTALLED="${panels_installed}")
+panel_test_program(packaging_test LABELS packaging PROPERTIES FIXTURES_REQUIRED deb_package)

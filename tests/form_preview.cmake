@@ -5,8 +5,7 @@
 add_executable(form_preview_test form_preview/form_preview_test.cpp)
 target_link_libraries(form_preview_test PRIVATE panel_core GTest::gtest Qt6::Gui)
 target_compile_definitions(form_preview_test PRIVATE
-  PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   FORM_PREVIEW_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/form_preview/golden"
   FORM_PREVIEW_PATH="$<TARGET_FILE:form_preview>")
 add_dependencies(form_preview_test form_preview)
-gtest_discover_tests(form_preview_test DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+panel_test_program(form_preview_test)

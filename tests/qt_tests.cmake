@@ -4,14 +4,14 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 # The one application object of each test program, then the tests.
 add_library(panel_qt_test_main OBJECT qt_test_main.cpp)
-target_link_libraries(panel_qt_test_main PRIVATE panel_runtime GTest::gtest)
+target_link_libraries(panel_qt_test_main PRIVATE panel_runtime Qt6::Test GTest::gtest)
+target_compile_options(panel_qt_test_main PRIVATE ${panels_test_optimisation})
 
 #   panel_add_qt_test(<name> <sources>...)
 function(panel_add_qt_test name)
   add_executable(${name} ${ARGN} $<TARGET_OBJECTS:panel_qt_test_main>)
   target_link_libraries(${name} PRIVATE panel_runtime Qt6::Test GTest::gtest)
-  target_compile_definitions(${name} PRIVATE PANELS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  panel_test_program(${name} PCH qt)
 endfunction()
 
 panel_add_qt_test(classic_look_test classic_look_test.cpp)
@@ -22,3 +22,9 @@ panel_add_qt_test(fan_panel_test fan_panel_test.cpp)
 panel_add_qt_test(main_window_test main_window_test.cpp)
 panel_add_qt_test(desktop_scheme_test desktop_scheme_test.cpp)
 panel_add_qt_test(text_look_test text_look_test.cpp)
+
+# Accessibility through Qt's interfaces; it makes its application object
+# itself, under a program's name.
+add_executable(accessibility_test accessibility_test.cpp)
+target_link_libraries(accessibility_test PRIVATE panel_runtime Qt6::Test GTest::gtest_main)
+panel_test_program(accessibility_test PCH qt LABELS accessibility)
