@@ -4,7 +4,7 @@
 # immediate binding), for everything this tree compiles and links. The build
 # type keeps choosing the optimisation and the debugging information.
 #
-# A sanitizer build (CMAKE_CXX_FLAGS holding -fsanitize=) keeps its own
+# A sanitizer build (PANELS_SANITIZERS, or flags holding -fsanitize=) keeps its own
 # instrumentation alone: the checked functions of _FORTIFY_SOURCE would take
 # the place of the calls the sanitizers intercept.
 option(PANELS_HARDENING "Build with the distribution's hardening flags (dpkg-buildflags)" ON)
@@ -12,7 +12,7 @@ option(PANELS_HARDENING "Build with the distribution's hardening flags (dpkg-bui
 if(NOT PANELS_HARDENING)
   return()
 endif()
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=" OR CMAKE_C_FLAGS MATCHES "-fsanitize=")
+if(PANELS_SANITIZERS OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=" OR CMAKE_C_FLAGS MATCHES "-fsanitize=")
   message(STATUS "Hardening flags: left out of this sanitizer build")
   return()
 endif()

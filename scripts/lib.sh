@@ -7,12 +7,17 @@
 PANELS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The build tree; another one may be named for a private build.
 PANELS_BUILD_DIR=${PANELS_BUILD_DIR:-$PANELS_ROOT/build}
+# The sanitizer tree, built with clang; it holds the fuzz targets too.
+PANELS_SANITIZER_DIR=${PANELS_SANITIZER_DIR:-$PANELS_ROOT/build-asan}
 PANELS=(lamp_panel visitor_panel appliance_panel fan_panel)
 
 # Everything the project needs from Debian, for building, running and testing.
 REQUIRED_PACKAGES=(
-  # Compiler and build tools.
-  g++ make cmake pkg-config
+  # Compiler and build tools; Ninja builds, ccache keeps what was compiled.
+  g++ make cmake ninja-build ccache pkg-config
+  # The sanitizer tree and the fuzz targets: clang, its sanitizers' and
+  # libFuzzer's runtime (the distribution's default version of each).
+  clang libclang-rt-dev
   # Qt 6 Widgets headers and CMake packages. They pull in libqt6gui6, which
   # holds the xcb platform plugin that Qt loads at run time.
   qt6-base-dev
@@ -104,10 +109,41 @@ ensure_packages() {
   "${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# Configures (when needed, cmake decides) and builds incrementally.
+# configure_tree DIR [CMAKE-OPTION...]: configures DIR (cmake decides
+# whether anything changed), with Ninja where it is installed. A tree
+# configured before keeps the generator it was made with.
+configure_tree() {
+  local dir=$1 generator=()
+  shift
+  if [[ ! -f $dir/CMakeCache.txt ]] && command -v ninja >/dev/null; then
+    generator=(-G Ninja)
+  fi
+  cmake -S "$PANELS_ROOT" -B "$dir" "${generator[@]}" "$@"
+}
+
+# Builds DIR incrementally, as many jobs at once as the machine has CPUs.
+compile_tree() {
+  cmake --build "$1" --parallel "$(nproc)" "${@:2}"
+}
+
+# The ordinary tree: the programs, the tools, the tests and the package.
 build_tree() {
-  cmake -S "$PANELS_ROOT" -B "$PANELS_BUILD_DIR"
-  cmake --build "$PANELS_BUILD_DIR" -j2
+  configure_tree "$PANELS_BUILD_DIR"
+  compile_tree "$PANELS_BUILD_DIR"
+}
+
+# The sanitizer tree (cmake/Sanitizers.cmake) with clang, configured when
+# needed. A tree made otherwise (with another compiler, or without the
+# sanitizers) is made anew: cmake cannot change a tree's compiler.
+configure_sanitizer_tree() {
+  local dir=$PANELS_SANITIZER_DIR
+  if [[ -f $dir/CMakeCache.txt ]] &&
+    ! { grep -qx 'PANELS_SANITIZERS:BOOL=ON' "$dir/CMakeCache.txt" &&
+      grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; }; then
+    say "Making $dir anew: it was not configured as the sanitizer tree with clang."
+    rm -rf "$dir"
+  fi
+  CC=clang CXX=clang++ configure_tree "$dir" -DPANELS_SANITIZERS=ON
 }
 
 is_panel() {
@@ -118,6 +154,12 @@ is_panel() {
 
 # Microseconds since the epoch, for bounded waits.
 now_us() { local t=${EPOCHREALTIME//[!0-9]/}; printf '%s' "$t"; }
+
+# The time since a now_us reading, as minutes and seconds.
+elapsed() {
+  local s=$((($(now_us) - $1) / 1000000))
+  printf '%d min %02d s' $((s / 60)) $((s % 60))
+}
 
 # wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds; fails with
 # a message naming WHAT after SECONDS.
