@@ -37,6 +37,19 @@ QString acceleratorOf(const std::string& caption)
 
 FormWindow* formWindowOf(const QWidget* w) { return w ? dynamic_cast<FormWindow*>(w->window()) : nullptr; }
 
+// A scroll bar of the window's own scroll area, the window's direct child,
+// found by its place among the widgets: Qt may ask for a bar's interface
+// while the area is still being made (Qt 6.8 does, from within the area's
+// constructor), before the window knows its area and before the area knows
+// its bars. The interface Qt gets then is the one it keeps for the bar.
+bool isWindowsScrollBar(const QWidget& bar, const FormWindow& window)
+{
+    for (const QWidget* p = bar.parentWidget(); p && p != &window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return p->parentWidget() == &window;
+    return false;
+}
+
 // The control that a widget shows, when it is that control's own widget and
 // not a part inside it. Looked up on every question, so an interface made
 // while the window was still being built finds its control later.
@@ -76,7 +89,10 @@ QAccessibleInterface* parentInterface(const QWidget* w)
 std::vector<QScrollBar*> shownScrollBars(const FormWindow& window)
 {
     std::vector<QScrollBar*> bars;
-    for (QScrollBar* bar : {window.scrollArea()->horizontalScrollBar(), window.scrollArea()->verticalScrollBar()})
+    const QScrollArea* area = window.scrollArea();
+    if (!area)
+        return bars;
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
         if (bar->isVisibleTo(&window))
             bars.push_back(bar);
     return bars;
@@ -417,12 +433,8 @@ QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* 
     FormWindow* window = formWindowOf(w);
     if (!window || window == w)
         return nullptr;
-    if (className == QLatin1String("QScrollBar")) {
-        const auto* area = window->scrollArea();
-        return w == area->horizontalScrollBar() || w == area->verticalScrollBar()
-                   ? new ScrollBarAccessible(static_cast<QScrollBar*>(w))
-                   : nullptr;
-    }
+    if (className == QLatin1String("QScrollBar"))
+        return isWindowsScrollBar(*w, *window) ? new ScrollBarAccessible(static_cast<QScrollBar*>(w)) : nullptr;
     if (className == QLatin1String("QAbstractButton") || className == QLatin1String("QWidget"))
         return new ControlAccessible(w);
     return nullptr;
