@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextBoundaryFinder>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace panel {
 
@@ -89,15 +91,99 @@ QFont toQFont(const Font& font)
     return baseFont(font, em);
 }
 
-int classicAscent(const QFont& font)
+namespace {
+
+// A face's ascender and descender as its designer set them, in font units:
+// what every version of a face that keeps another's metrics keeps, however
+// its hinting changed. Qt's own ascent and descent are not that: Qt 6.4
+// gives the design values scaled (Liberation Sans at 11 pixels: 9.95 and
+// 2.33), Qt 6.8 the hinted ones rounded to whole pixels (10 and 2), which
+// made the text "0" measure 12 instead of 13 and rescaled every window.
+struct DesignMetrics {
+    int ascender = 0, descender = 0, unitsPerEm = 0;  // descender below the baseline, positive
+};
+
+int bigEndian16(const QByteArray& table, int at)
 {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).ascent()));
+    return static_cast<std::int16_t>((static_cast<unsigned char>(table[at]) << 8) |
+                                     static_cast<unsigned char>(table[at + 1]));
 }
+
+// The horizontal header's values, as FreeType takes them for a face's
+// ascender and descender; the OS/2 table's Windows values where the
+// header has none. None for a face without either (a bitmap font).
+DesignMetrics readDesignMetrics(const QRawFont& raw)
+{
+    DesignMetrics d;
+    d.unitsPerEm = static_cast<int>(raw.unitsPerEm());
+    const QByteArray hhea = raw.fontTable("hhea");
+    if (hhea.size() >= 8) {
+        d.ascender = bigEndian16(hhea, 4);
+        d.descender = -bigEndian16(hhea, 6);
+    }
+    if (d.ascender == 0 && d.descender == 0) {
+        const QByteArray os2 = raw.fontTable("OS/2");
+        if (os2.size() >= 78) {
+            d.ascender = static_cast<std::uint16_t>(bigEndian16(os2, 74));
+            d.descender = static_cast<std::uint16_t>(bigEndian16(os2, 76));
+        }
+    }
+    if (d.unitsPerEm <= 0 || d.ascender + d.descender <= 0)
+        d = {};
+    return d;
+}
+
+// Read once per face: the design values do not change with the size.
+DesignMetrics designMetrics(const QFont& font)
+{
+    struct Known {
+        QString family;
+        bool bold, italic;
+        DesignMetrics metrics;
+    };
+    static std::vector<Known> known;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QString family = raw.familyName();
+    const bool bold = raw.weight() >= QFont::DemiBold, italic = raw.style() != QFont::StyleNormal;
+    for (const Known& k : known)
+        if (k.bold == bold && k.italic == italic && k.family == family)
+            return k.metrics;
+    known.push_back({family, bold, italic, readDesignMetrics(raw)});
+    return known.back().metrics;
+}
+
+// A design value at the font's pixel size in FreeType's 1/64 pixels,
+// rounded as FreeType scales it, then up to the whole pixel.
+int wholePixelsAbove(int units, int pixelSize, int unitsPerEm)
+{
+    const std::int64_t scaled = (std::int64_t{units} * pixelSize * 64 + unitsPerEm / 2) / unitsPerEm;
+    return static_cast<int>((scaled + 63) / 64);
+}
+
+struct ClassicMetrics {
+    int ascent, descent;
+};
+
+ClassicMetrics classicMetrics(const QFont& font)
+{
+    const DesignMetrics d = designMetrics(font);
+    if (d.unitsPerEm == 0) {
+        const QFontMetricsF m(font);
+        return {static_cast<int>(std::ceil(m.ascent())), static_cast<int>(std::ceil(m.descent()))};
+    }
+    const int pixelSize = font.pixelSize();
+    return {wholePixelsAbove(d.ascender, pixelSize, d.unitsPerEm),
+            wholePixelsAbove(d.descender, pixelSize, d.unitsPerEm)};
+}
+
+}  // namespace
+
+int classicAscent(const QFont& font) { return classicMetrics(font).ascent; }
 
 int classicLineHeight(const QFont& font)
 {
-    const QFontMetricsF m(font);
-    return static_cast<int>(std::ceil(m.ascent()) + std::ceil(m.descent()));
+    const ClassicMetrics m = classicMetrics(font);
+    return m.ascent + m.descent;
 }
 
 int QtTextMetrics::lineHeight(const Font& font)

@@ -25,7 +25,9 @@ class Control;
 QFont toQFont(const Font& font);
 
 // Line height as classic text metrics give it: ascent and descent each
-// rounded up. Liberation Sans at 11 pixels gives 13, as the panels were made.
+// rounded up, from the face's design values scaled to the font's size (the
+// same on every release, whatever a version's hinting or Qt's rounding).
+// Liberation Sans at 11 pixels gives 13, as the panels were made.
 int classicLineHeight(const QFont& font);
 int classicAscent(const QFont& font);
 
