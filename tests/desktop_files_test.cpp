@@ -290,11 +290,13 @@ TEST_P(DesktopEntry, MetadataDescribesTheEntry)
     QXmlStreamReader xml(QByteArray::fromStdString(readFile(metainfoPath())));
     std::map<std::string, std::string> found;
     std::string description;
-    bool inDescription = false;
+    bool inDescription = false, inDeveloper = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("description"))
             inDescription = false;
+        if (xml.isEndElement() && xml.name() == QLatin1String("developer"))
+            inDeveloper = false;
         if (!xml.isStartElement())
             continue;
         const std::string element = xml.name().toString().toStdString();
@@ -304,10 +306,14 @@ TEST_P(DesktopEntry, MetadataDescribesTheEntry)
             found["component type"] = type;
         else if (element == "description")
             inDescription = true;
+        else if (element == "developer")
+            inDeveloper = true;  // its name is the developer's, not the program's
         else if (inDescription && element == "p")
             description += xml.readElementText().toStdString() + "\n";
         else if (element == "launchable")
             found["launchable " + type] = xml.readElementText().toStdString();
+        else if (inDeveloper)
+            continue;
         else if (element == "id" || element == "name" || element == "summary" || element == "binary" ||
                  element == "project_license")
             found[element + (lang.empty() ? "" : "[" + lang + "]")] = xml.readElementText().toStdString();

@@ -141,15 +141,24 @@ TEST_F(Package, ControlFields)
 
 // What installing the package pulls in, and nothing more: the libraries the
 // programs link, found by dpkg-shlibdeps (Qt's X11 platform plugin is in
-// libqt6gui6), and the fonts the panels' font is looked up as by name.
+// Qt's Gui library's package), and the fonts the panels' font is looked up
+// as by name. A library's package is named as this release names it
+// (Debian 13 renamed Qt's core library's package libqt6core6t64).
 TEST_F(Package, DependsOnWhatThePanelsNeedAtRunTime)
 {
     std::set<std::string> depends;
     for (const std::string& d : split(field("Depends"), ','))
         depends.insert(d.substr(0, d.find_first_of(" (")));
-    const std::set<std::string> expected = {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libjpeg62-turbo",
-                                            "libxcb1",        "libc6",      "libstdc++6",  "libgcc-s1",
-                                            "fonts-liberation"};
+    const auto [archCode, multiarch] = run("dpkg-architecture -qDEB_HOST_MULTIARCH");
+    ASSERT_EQ(archCode, 0);
+    std::set<std::string> expected = {"fonts-liberation"};
+    for (const char* library : {"libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libjpeg.so.62",
+                                "libxcb.so.1", "libc.so.6", "libstdc++.so.6", "libgcc_s.so.1"}) {
+        const auto [code, owner] = run("dpkg-query -S '*/" + trim(multiarch) + "/" + library + "' 2>/dev/null");
+        ASSERT_EQ(code, 0) << "no installed package holds " << library;
+        // "package:arch: /path" (or "package: /path"); the first line's.
+        expected.insert(owner.substr(0, owner.find_first_of(":")));
+    }
     EXPECT_EQ(depends, expected) << field("Depends");
 }
 

@@ -21,7 +21,7 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-from atspi_walk import fail, failures, find_program, pump, states
+from atspi_walk import fail, failures, find_program, pump, role, states
 
 
 def descendants(acc):
@@ -50,7 +50,7 @@ def main():
     def the_box():
         # A window that goes while it is asked about is no box.
         try:
-            return next((w for w in windows_of(app) if w.getRoleName() == "alert" and w.name == caption), None)
+            return next((w for w in windows_of(app) if role(w) == "alert" and w.name == caption), None)
         except GLib.GError:
             return None
 
@@ -62,20 +62,20 @@ def main():
     box = the_box()
     if box is None:
         fail("no alert named %r among the program's windows: %r" %
-             (caption, [(w.getRoleName(), w.name) for w in windows_of(app)]))
+             (caption, [(role(w), w.name) for w in windows_of(app)]))
         return 1
     if not box_ready():
         fail("the box is not showing and active")
-    others = [(w.getRoleName(), w.name) for w in windows_of(app) if w != box]
+    others = [(role(w), w.name) for w in windows_of(app) if w != box]
     if others != ([("frame", main_caption)] if main_caption else []):
         fail("the program's other windows: %r" % others)
 
     # The message as one text of the box, told in full.
-    texts = [d.name for d in descendants(box) if d.getRoleName() == "label" and d.name]
+    texts = [d.name for d in descendants(box) if role(d) == "label" and d.name]
     if not any(re.fullmatch(message, t, re.DOTALL) for t in texts):
         fail("the box's texts %r, none is the message %r" % (texts, message))
 
-    buttons = [d for d in descendants(box) if d.getRoleName() == "push button"]
+    buttons = [d for d in descendants(box) if role(d) == "push button"]
     if [b.name for b in buttons] != ["OK"]:
         fail("the box's push buttons: %r, expected only OK" % [b.name for b in buttons])
         return 1
@@ -84,7 +84,7 @@ def main():
     if not (s["enabled"] and s["focusable"] and s["focused"]):
         fail("OK: %s, expected enabled, focusable and focused" % s)
 
-    frame = next((w for w in windows_of(app) if w.getRoleName() == "frame"), None) if main_caption else None
+    frame = next((w for w in windows_of(app) if role(w) == "frame"), None) if main_caption else None
 
     action = ok.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -100,9 +100,9 @@ def main():
         pump(10, back)
         if not back():
             fail("after OK: the windows %r, the main window not active again" %
-                 [(w.getRoleName(), w.name) for w in windows_of(app)])
+                 [(role(w), w.name) for w in windows_of(app)])
         elif focus:
-            focused = [d.name for d in descendants(frame) if d.getRoleName() == "push button" and states(d)["focused"]]
+            focused = [d.name for d in descendants(frame) if role(d) == "push button" and states(d)["focused"]]
             if focused != [focus]:
                 fail("after OK: the focus on %r, expected %r" % (focused, focus))
     return 1 if failures else 0

@@ -85,6 +85,29 @@ def read_form(path):
     return root
 
 
+# A node's role by the name these tests give it. AT-SPI's own names for
+# roles changed between releases (at-spi2-core 2.56 calls a push button
+# "button"); the roles did not, so they are compared by value.
+ROLE_NAMES = {
+    pyatspi.ROLE_PUSH_BUTTON: "push button",
+    pyatspi.ROLE_PANEL: "panel",
+    pyatspi.ROLE_LABEL: "label",
+    pyatspi.ROLE_IMAGE: "image",
+    pyatspi.ROLE_TEXT: "text",
+    pyatspi.ROLE_ENTRY: "entry",
+    pyatspi.ROLE_SCROLL_BAR: "scroll bar",
+    pyatspi.ROLE_FRAME: "frame",
+    pyatspi.ROLE_ALERT: "alert",
+    pyatspi.ROLE_STATIC: "static",
+    pyatspi.ROLE_APPLICATION: "application",
+}
+
+
+def role(acc):
+    r = acc.getRole()
+    return ROLE_NAMES.get(r, "unknown role %s (%s)" % (int(r), acc.getRoleName()))
+
+
 # What each kind is to a screen reader. Kinds that are not on screen (the
 # timer, the serial port) have no node.
 ROLES = {
@@ -141,15 +164,15 @@ def dump(acc, out, depth=0):
     flags = " ".join(k for k in ("enabled", "focusable", "focused") if s[k])
     place = " %d,%d %dx%d" % rect if rect else ""
     described = ' "%s"' % acc.description if acc.description else ""
-    out.append('%s%s "%s"%s%s [%s]' % ("  " * depth, acc.getRoleName(), acc.name, described, place, flags))
+    out.append('%s%s "%s"%s%s [%s]' % ("  " * depth, role(acc), acc.name, described, place, flags))
     for i in range(acc.childCount):
         dump(acc.getChildAtIndex(i), out, depth + 1)
 
 
 def check_node(acc, c, parent_origin, where):
-    role, name = acc.getRoleName(), acc.name
-    if role != ROLES[c.kind]:
-        fail("%s: role %r, expected %r" % (where, role, ROLES[c.kind]))
+    seen, name = role(acc), acc.name
+    if seen != ROLES[c.kind]:
+        fail("%s: role %r, expected %r" % (where, seen, ROLES[c.kind]))
     if name != expected_name(c):
         fail("%s: name %r, expected %r" % (where, name, expected_name(c)))
     x, y, w, h = extents(acc)
@@ -236,9 +259,9 @@ def check_scroll_bars(frame, window_id, controls):
     resize(200, 150, 2)
     kids = children()
     bars = kids[controls:]
-    if [b.getRoleName() for b in bars] != ["scroll bar", "scroll bar"] or len(kids) != controls + 2:
+    if [role(b) for b in bars] != ["scroll bar", "scroll bar"] or len(kids) != controls + 2:
         fail("shrunk to 200x150: the window's children end in %r, expected two scroll bars" %
-             [(k.getRoleName(), k.name) for k in kids[controls - 1:]])
+             [(role(k), k.name) for k in kids[controls - 1:]])
     else:
         for i, (bar, horizontal) in enumerate(zip(bars, (True, False))):
             where = "the %s scroll bar" % ("horizontal" if horizontal else "vertical")
@@ -266,9 +289,9 @@ def check_scroll_bars(frame, window_id, controls):
             pump(5, lambda: extents(first) == before)
     resize(*original, 0)
     kids = children()
-    if len(kids) != controls or any(k.getRoleName() == "scroll bar" for k in kids):
+    if len(kids) != controls or any(role(k) == "scroll bar" for k in kids):
         fail("grown back to %dx%d: the window's children %r" %
-             (original + ([(k.getRoleName(), k.name) for k in kids],)))
+             (original + ([(role(k), k.name) for k in kids],)))
 
 
 def main():
@@ -284,8 +307,8 @@ def main():
     # The program's one window, a frame named by its caption: the hidden
     # window of the taskbar entry is not among them.
     windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
-    if [(w.getRoleName(), w.name) for w in windows] != [("frame", form.get("Caption"))]:
-        fail("the program's windows: %r" % [(w.getRoleName(), w.name) for w in windows])
+    if [(role(w), w.name) for w in windows] != [("frame", form.get("Caption"))]:
+        fail("the program's windows: %r" % [(role(w), w.name) for w in windows])
     frame = windows[0]
 
     lines = []
@@ -302,7 +325,7 @@ def main():
     got = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
     if len(got) != len(expected):
         fail("the window has %d children, the description %d: %r" %
-             (len(got), len(expected), [(g.getRoleName(), g.name) for g in got]))
+             (len(got), len(expected), [(role(g), g.name) for g in got]))
     for i, (child, k) in enumerate(zip(got, expected)):
         if child.parent != frame or child.getIndexInParent() != i:
             fail("%s: its parent or index is wrong" % k.name)
@@ -324,13 +347,13 @@ def main():
                     int(c.get("Width")), int(c.get("Height")))
             if rect == (x, y, w, h) and acc.name == c.spoken():
                 return c.name
-        return "%s %r at %s" % (acc.getRoleName(), acc.name, (x, y, w, h))
+        return "%s %r at %s" % (role(acc), acc.name, (x, y, w, h))
 
     def focused_now():
         stack = [frame]
         while stack:
             acc = stack.pop()
-            if states(acc)["focused"] and acc.getRoleName() == "push button":
+            if states(acc)["focused"] and role(acc) == "push button":
                 return acc
             stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
         return None
@@ -351,7 +374,7 @@ def main():
     for step, want in enumerate(tab_walk):
         events.clear()
         subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True)
-        pump(5, lambda: any(e.getRoleName() == "push button" for e in events))
+        pump(5, lambda: any(role(e) == "push button" for e in events))
         got = [control_at(e) for e in events]
         if got[-1:] != [want]:
             fail("Tab %d: focus events for %s, expected %s" % (step + 1, got, want))
@@ -369,7 +392,7 @@ def main():
     activations = []
 
     def on_window(event):
-        activations.append((event.type, event.source.getRoleName(), event.source.name))
+        activations.append((event.type, role(event.source), event.source.name))
 
     for kind in ("window:activate", "window:deactivate"):
         pyatspi.Registry.registerEventListener(on_window, kind)
@@ -403,7 +426,7 @@ def main():
         stack = [frame]
         while stack and button is None:
             acc = stack.pop()
-            if acc.getRoleName() == "push button" and control_at(acc) == c.name:
+            if role(acc) == "push button" and control_at(acc) == c.name:
                 button = acc
             stack.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
         if button is None:
