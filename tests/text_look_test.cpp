@@ -6,8 +6,15 @@
 
 #include "core/font.h"
 #include "qt/classic_look.h"
+#include "qt/platform.h"
 
 #include <QPainter>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace panel::qt_test {
 namespace {
@@ -185,6 +192,58 @@ INSTANTIATE_TEST_SUITE_P(Table, SixteenBitText,
                                            DepthCase{"Tidak Aktif", -24, fsBold, 0x000000},
                                            DepthCase{"&Lampu\t1", -11, fsItalic | fsUnderline, 0x808080},
                                            DepthCase{"Angin Masuk", -11, 0, 0xFFFFFF}));
+
+}  // namespace
+}  // namespace panel::qt_test
+
+namespace panel::qt_test {
+namespace {
+
+// The character type Qt is started with: UTF-8 whatever the environment's
+// locale, switched by the runtime before Qt would switch it (and, from Qt
+// 6.8, say so on the error output); the other categories keep their values.
+struct LocaleCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> before;  // nullptr: unset
+    std::vector<std::pair<const char*, const char*>> after;
+};
+
+class CharacterType : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(CharacterType, IsUtf8BeforeQtReadsTheLocale)
+{
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    for (const auto& [n, v] : GetParam().before)
+        setenv(n, v, 1);
+    useUtf8CharacterType();
+    for (const auto& [n, v] : GetParam().after) {
+        const char* now = std::getenv(n);
+        if (v)
+            EXPECT_STREQ(now, v) << n;
+        else
+            EXPECT_EQ(now, nullptr) << n << " = " << now;
+    }
+    for (const auto& [n, v] : saved)
+        v ? setenv(n.c_str(), v->c_str(), 1) : unsetenv(n.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, CharacterType,
+    ::testing::Values(LocaleCase{"Unset", {}, {{"LC_CTYPE", "C.UTF-8"}, {"LC_ALL", nullptr}}},
+                      LocaleCase{"PlainC", {{"LANG", "C"}}, {{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}},
+                      LocaleCase{"AlreadyUtf8", {{"LANG", "C.UTF-8"}}, {{"LC_CTYPE", nullptr}, {"LANG", "C.UTF-8"}}},
+                      LocaleCase{"AllCategoriesC",
+                                 {{"LC_ALL", "C"}},
+                                 {{"LC_ALL", nullptr}, {"LC_CTYPE", "C.UTF-8"}, {"LC_NUMERIC", "C"}, {"LC_TIME", "C"}}},
+                      LocaleCase{"AllCategoriesUtf8", {{"LC_ALL", "C.UTF-8"}}, {{"LC_ALL", "C.UTF-8"}, {"LC_CTYPE", nullptr}}},
+                      LocaleCase{"MissingLocale", {{"LANG", "xx_YY.ISO-8859-1"}}, {{"LC_CTYPE", "C.UTF-8"}}}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace panel::qt_test

@@ -7,10 +7,56 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
+#include <string>
+#include <strings.h>
+
 namespace panel {
+
+namespace {
+
+bool characterTypeIsUtf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+void useUtf8CharacterType()
+{
+    // The character type the environment gives, as the C library reads it.
+    const bool utf8 = std::setlocale(LC_CTYPE, "") && characterTypeIsUtf8();
+    std::string chosen;
+    if (!utf8) {
+        // The same language in UTF-8, or the C locale's UTF-8 variant.
+        std::string base = std::setlocale(LC_CTYPE, nullptr) ? std::setlocale(LC_CTYPE, nullptr) : "C";
+        base = base.substr(0, base.find_first_of(".@"));
+        for (const std::string& candidate : {base + ".UTF-8", std::string("C.UTF-8"), std::string("C.utf8")})
+            if (std::setlocale(LC_CTYPE, candidate.c_str()) && characterTypeIsUtf8()) {
+                chosen = candidate;
+                break;
+            }
+    }
+    std::setlocale(LC_CTYPE, "C");
+    if (chosen.empty())
+        return;
+    // LC_ALL overrides every category: its value moves to the others, so
+    // that only the character type changes.
+    if (const char* all = std::getenv("LC_ALL"); all && *all) {
+        const std::string value = all;
+        for (const char* category : {"LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME"})
+            setenv(category, value.c_str(), 1);
+        unsetenv("LC_ALL");
+    }
+    setenv("LC_CTYPE", chosen.c_str(), 1);
+}
 
 void preparePlatform()
 {
+    useUtf8CharacterType();
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Qt's own event loop rather than the GLib one Qt takes by default: the
     // GLib loop wakes itself with a system call for every event posted, and

@@ -13,6 +13,16 @@ namespace panel {
 // and the loop is Qt's own (see platform.cpp).
 void preparePlatform();
 
+// Qt reads and writes text as UTF-8 whatever the locale says, and with a
+// locale of another character set (the plain C locale of a service, a bare
+// root or `env -i`) it switches the character type to UTF-8 itself; Qt 6.8
+// and later then say so on the error output at every start. The runtime
+// makes that switch first, in the environment Qt reads its locale from:
+// the language's UTF-8 variant, else C.UTF-8, for the character type alone
+// (a value of LC_ALL moves to the other categories). A UTF-8 locale is left
+// as it is.
+void useUtf8CharacterType();
+
 // Once the application object exists: the classic style, the system's
 // default font for every text that has no font of its own, and the
 // runtime's accessible interfaces.
