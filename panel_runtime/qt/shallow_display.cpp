@@ -30,14 +30,16 @@ QtMessageHandler passOn = nullptr;
 
 // Qt's backing store on such a display has no image to paint in, and each
 // round of painting that Qt starts says so: a painter that cannot begin on
-// the store, and the composition mode it then cannot set. The window is
-// drawn by the runtime instead, so these two say nothing; every other
-// message goes on.
+// the store, and each call Qt then makes on that painter (the composition
+// mode; from Qt 6.8 also a fill of the area to paint). The window is drawn
+// by the runtime instead, so these say nothing; every other message goes
+// on. The end-to-end test of each display depth fails on a release whose
+// Qt says anything else here.
 void quietAboutTheStore(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
         (message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")) ||
-         message == QLatin1String("QPainter::setCompositionMode: Painter not active")))
+         (message.startsWith(QLatin1String("QPainter::")) && message.endsWith(QLatin1String(": Painter not active")))))
         return;
     if (passOn)
         passOn(type, context, message);
