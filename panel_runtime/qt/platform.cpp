@@ -4,6 +4,7 @@
 #include "qt/qt_metrics.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -57,6 +58,12 @@ void useUtf8CharacterType()
 void preparePlatform()
 {
     useUtf8CharacterType();
+    // A panel is an operator's program, not a developer's: the debugging
+    // messages of Qt and of the plug-ins it loads (qt6ct 0.9 lists every
+    // palette it hands out) stay off, unless the user's own rules
+    // (QT_LOGGING_RULES, QT_LOGGING_CONF), which Qt puts above these, turn
+    // them on. Warnings and errors still reach the error output.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Qt's own event loop rather than the GLib one Qt takes by default: the
     // GLib loop wakes itself with a system call for every event posted, and
