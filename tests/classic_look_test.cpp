@@ -652,6 +652,14 @@ const char* const buttonsText = R"(
     Caption = "Keluar Aplikasi"
     TabOrder = 3
   }
+  TButton Roomy {
+    Left = 100
+    Top = 130
+    Width = 95
+    Height = 25
+    Caption = "Keluar Aplikasi"
+    TabOrder = 4
+  }
 )";
 
 struct ButtonPixel {
@@ -755,18 +763,20 @@ TEST(ButtonLook, WideCaptionStaysInsideTheEdges)
         if (p.x < 2 || p.x > 72 || p.y < 2 || p.y > 22)
             outerRings.push_back(p);
     expectPixels(img, outerRings, "wide and focused");
-    int inked = 0;
+    // Where the caption's ink falls on the inner ring is the face's to say
+    // (its side bearings differ from one version of a face to the next), so
+    // it is read off the same caption drawn whole in a button 20 pixels
+    // wider, centred 10 pixels further in: each column of the ring shows the
+    // caption's ink exactly where that one has it, and the ring elsewhere.
+    const QImage roomy = w.grab("Roomy");
     for (int y = 3; y < 22; ++y) {
         EXPECT_EQ(pixel(img, 1, y), rgbText(clBtnHighlight)) << y;
         EXPECT_EQ(pixel(img, 73, y), rgbText(cl3DDkShadow)) << y;
         for (auto [x, ring] : {std::pair{2, cl3DLight}, std::pair{72, clBtnShadow}}) {
-            const std::string got = pixel(img, x, y);
-            EXPECT_TRUE(got == rgbText(ring) || got == rgbText(clBtnText))
-                << x << "," << y << ": " << got;
-            inked += got == rgbText(clBtnText);
+            const bool ink = pixel(roomy, x + 10, y) == rgbText(clBtnText);
+            EXPECT_EQ(pixel(img, x, y), rgbText(ink ? clBtnText : ring)) << x << "," << y;
         }
     }
-    EXPECT_GT(inked, 0) << "the caption's first and last columns show";
 }
 
 // The pen's mode combines the figure with what lies beneath it: a white

@@ -184,7 +184,9 @@ scheme)
   fi
   [[ -x $PREVIEW ]] || { say "SKIP  form_preview is not built"; exit 77; }
   mkdir -p "$WORK/config/qt6ct"
-  printf '[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\n' \
+  # The fonts a user's configuration names; with none qt6ct 0.9 warns that
+  # it cannot read the empty name. The panel's own fonts are its own.
+  printf '[Appearance]\ncolor_scheme_path=%s\ncustom_palette=true\n[Fonts]\ngeneral="Liberation Sans,8,-1,5,50,0,0,0,0,0"\nfixed="Liberation Mono,8,-1,5,50,0,0,0,0,0"\n' \
     "$PANELS_ROOT/tests/desktop_scheme/dark.conf" >"$WORK/config/qt6ct/qt6ct.conf"
   scheme=(QT_QPA_PLATFORMTHEME=qt6ct "XDG_CONFIG_HOME=$WORK/config")
   env "${scheme[@]}" QT_QPA_PLATFORM=offscreen "$PREVIEW" --png "$WORK/expected.png" \

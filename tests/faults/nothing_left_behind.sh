@@ -71,6 +71,16 @@ run_case() {
   local label=$1 bus=$2 runtime=${3:-} theme=${4:-}
   local home=$FAULT_TMP/home-$label trace=$FAULT_TMP/$label.trace
   mkdir "$home"
+  # A user who chose a platform theme has configured it: qt6ct's file names
+  # the fonts (qt6ct 0.9 warns on every start without them). It must be
+  # there, unchanged, afterwards, and nothing beside it.
+  local seeded=''
+  if [[ $theme == qt6ct ]]; then
+    mkdir -p "$home/.config/qt6ct"
+    printf '[Appearance]\ncustom_palette=false\n[Fonts]\ngeneral="%s"\nfixed="%s"\n' \
+      'Liberation Sans,8,-1,5,50,0,0,0,0,0' 'Liberation Mono,8,-1,5,50,0,0,0,0,0' >"$home/.config/qt6ct/qt6ct.conf"
+    seeded=$(cd "$home" && find . -mindepth 1 -exec stat -c '%n %s %Y %a' {} + | sort)
+  fi
   local env=(env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS -u XDG_CONFIG_HOME
     -u XDG_CACHE_HOME -u XDG_DATA_HOME -u TMPDIR HOME="$home")
   [[ -n $bus ]] && env+=(DBUS_SESSION_BUS_ADDRESS="$bus")
@@ -100,8 +110,8 @@ run_case() {
   findings=$(trace_findings "$trace")
   [[ -z $findings ]] || { printf '%s\n' "$findings" >&2; fail "$name wrote, started a program or made a process ($label)"; }
   local left
-  left=$(find "$home" -mindepth 1)
-  [[ -z $left ]] || { printf '%s\n' "$left" >&2; fail "files appeared in the home folder ($label)"; }
+  left=$(cd "$home" && find . -mindepth 1 -exec stat -c '%n %s %Y %a' {} + | sort)
+  [[ $left == "$seeded" ]] || { printf '%s\n' "$left" >&2; fail "files appeared or changed in the home folder ($label)"; }
   if [[ $runtime_before == absent && -e $runtime_folder ]]; then
     fail "$runtime_folder appeared ($label)"
   fi
