@@ -3,8 +3,9 @@
 # real accessibility bus. On a virtual X server with a window manager
 # (x_start), the test starts a session bus of its own and the accessibility
 # bus launcher on it (which starts the accessibility bus and its registry),
-# says that a screen reader runs (org.a11y.Status.ScreenReaderEnabled, as a
-# running screen reader does), starts each program and reads it as an
+# says that assistive technology runs (org.a11y.Status.IsEnabled, as a
+# screen reader or the desktop's accessibility setting does; at-spi2-core
+# 2.62 no longer has ScreenReaderEnabled), starts each program and reads it as an
 # assistive-technology client does (tests/e2e/atspi_walk.py, with pyatspi):
 # its windows, its tree against its description, the states, the first focus
 # and the Tab walk as focus events, the press action of every button, and
@@ -113,7 +114,7 @@ export DBUS_SESSION_BUS_ADDRESS
 # service file), inside the group; a screen reader announces itself.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-  string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null
+  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
 
 # One error box: PROGRAM [ARG...] is started, its box read and closed by OK
 # (atspi_box.py TITLE CAPTION MESSAGE [MAIN FOCUS]); the program ends with
