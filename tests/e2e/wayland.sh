@@ -114,7 +114,9 @@ scan() {
   local graph line in_view=0 re_view re_pos re_opaque
   graph=$(timeout 5 weston-debug scene-graph 2>/dev/null) || return 1
   VIEWS=() TITLE='' APP_ID='' SURFACE='' CLIENT=''
-  re_view="^[[:space:]]*View [0-9]+ \\(role ([^,]*), PID $panel_pid, (.*), 0x[0-9a-f]+\\):\$"
+  # weston 10 (Debian 12): "View 3 (role R, PID P, surface ID 5, LABEL, 0x...):";
+  # weston 16: "View 3-1-1 (role R, PID P, 'LABEL'):".
+  re_view="^[[:space:]]*View [0-9-]+ \\(role ([^,]*), PID $panel_pid, (.*)\\):\$"
   re_pos='^[[:space:]]*position: \(([-0-9]+), ([-0-9]+)\) -> \(([-0-9]+), ([-0-9]+)\)$'
   re_opaque='^[[:space:]]*\[opaque: \(([-0-9]+), ([-0-9]+)\) -> \(([-0-9]+), ([-0-9]+)\)\]$'
   while IFS= read -r line; do
@@ -125,7 +127,10 @@ scan() {
         in_view=1
         # weston's label: "top-level window 'TITLE' of APP_ID", without
         # " of ..." when the program set no app id.
-        local label=${BASH_REMATCH[2]} re_label="^surface ID [0-9]+, top-level window '(.*)'( of (.*))?\$"
+        local label=${BASH_REMATCH[2]} re_label="^top-level window '(.*)'( of (.*))?\$"
+        label=${label#surface ID * }
+        label=${label%, 0x*}
+        [[ $label == \'*\' ]] && label=${label:1:-1}
         if [[ $label =~ $re_label ]]; then
           TITLE=${BASH_REMATCH[1]} APP_ID=${BASH_REMATCH[3]}
         fi
