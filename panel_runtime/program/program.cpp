@@ -120,6 +120,10 @@ extern "C" int __wrap_main(int argc, char** argv, char** envp)
     int code = 0;
     try {
         code = __real_main(argc, argv, envp);
+        // The loop's own end: the program's code unless Qt ended it with
+        // one of its own (a display connection that broke).
+        if (code == 0 && panel::Application)
+            code = panel::Application->exitCode();
     } catch (const std::exception& e) {
         // A failure that left the entry point's calls, outside the loop (the
         // main window could not be built, or memory ran out as run showed

@@ -321,7 +321,7 @@ void TApplication::run()
     }
     {
         const LoopWatch watch;
-        qt_->exec();
+        exitCode_ = qt_->exec();
     }
     running_ = false;
     // The end-of-run clean-up: hide, then destroy the window and all of its

@@ -47,6 +47,10 @@ public:
     void initialize() {}
     void createForm(WindowClass kind, Form*& reference);
     void run();
+    // The exit code the message loop ended with: 0 when the program ended
+    // it, Qt's own when Qt did (1 for a display connection that broke,
+    // from Qt 6.9 on, where earlier releases ended the process at once).
+    int exitCode() const { return exitCode_; }
 
     // Posts the end of the message loop with exit code 0.
     void terminate();
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<FormWindow> window_;
     int showState_ = showState::startupDefault;
     bool running_ = false;
+    int exitCode_ = 0;
     // The error boxes: whether one is up, and the failures waiting for
     // theirs (showException).
     bool boxShown_ = false;
