@@ -346,7 +346,10 @@ void X11Desktop::activateMainWindow()
     if (!mainWindow_ || awaitingAnswer_)
         return;
     if (mainWindowPending_) {
-        showMainWindow();
+        // An activation of the entry while the window manager still shows
+        // it minimised (as it maps it) restores nothing.
+        if (!(applicationWindow_.windowStates() & Qt::WindowMinimized))
+            showMainWindow();
         return;
     }
     if (mainWindow_->windowState() & Qt::WindowMinimized)
@@ -459,7 +462,11 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
         activateMainWindow();
         break;
     case QEvent::WindowStateChange:
-        if (mainWindowPending_ && !(applicationWindow_.windowStates() & Qt::WindowMinimized))
+        // Restored from the taskbar: minimised before, no longer. Qt 6.11
+        // also reports the entry's window as it is mapped, not yet
+        // minimised by the window manager; that is no restore.
+        if (mainWindowPending_ && (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
+            !(applicationWindow_.windowStates() & Qt::WindowMinimized))
             showMainWindow();
         break;
     default:
