@@ -178,7 +178,11 @@ differing_pixels() {
   local a b
   a=$(identify -format '%wx%h' "$1") b=$(identify -format '%wx%h' "$2")
   [[ $a == "$b" ]] || { printf 'size %s, expected %s' "$a" "$b"; return 0; }
-  compare -metric AE "$1" "$2" null: 2>&1 || true
+  # ImageMagick 6 prints the count, ImageMagick 7 the count and, in
+  # brackets, the same as a fraction: the count alone is taken.
+  local count
+  count=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+  printf '%s' "${count%% *}"
 }
 client_as_drawn() {
   screenshot "$WORK/screen.png" || return 1
