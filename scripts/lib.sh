@@ -16,8 +16,10 @@ REQUIRED_PACKAGES=(
   # Compiler and build tools; Ninja builds, ccache keeps what was compiled.
   g++ make cmake ninja-build ccache pkg-config
   # The sanitizer tree and the fuzz targets: clang, its sanitizers' and
-  # libFuzzer's runtime (the distribution's default version of each).
-  clang libclang-rt-dev
+  # libFuzzer's runtime, and llvm-symbolizer (llvm), with which a report
+  # names the functions, as the leak suppressions need (the distribution's
+  # default version of each).
+  clang libclang-rt-dev llvm
   # Qt 6 Widgets headers and CMake packages. They pull in libqt6gui6, which
   # holds the xcb platform plugin that Qt loads at run time.
   qt6-base-dev
