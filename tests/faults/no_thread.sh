@@ -6,8 +6,13 @@
 # waits for good; one that still comes up ends with exit code 0 on SIGTERM.
 # The limits are those at which Qt's session-bus connection once waited for
 # good for its thread, deaf to SIGTERM, SIGHUP and its X server's end, and
-# (96 MB) at which no keyboard map could be made and Qt then waited for good
-# for its display reader.
+# (then 96 MB) at which no keyboard map could be made and Qt then waited for
+# good for its display reader. Since the programs start with a UTF-8
+# character type (half a megabyte of locale data mapped), 96 MB is where
+# Qt's font database runs out of memory as Qt fills it, and Qt crashes
+# inside its own code (a failed allocation it does not check), which no
+# program can prevent; 98 MB is the nearest limit at which memory runs out
+# at a thread again.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 (($# == 1)) || { echo "usage: $0 PANEL-BINARY" >&2; exit 2; }
@@ -15,7 +20,7 @@ bin=$1 name=$(basename "$1")
 command -v prlimit >/dev/null || fail "prlimit is not installed (util-linux)"
 
 x_start
-for limit in 92000000 96000000 104000000; do
+for limit in 92000000 98000000 104000000; do
   prlimit --as="$limit" "$bin" </dev/null >"$FAULT_TMP/$limit.out" 2>"$FAULT_TMP/$limit.err" &
   pid=$!
   FAULT_PIDS+=("$pid")
