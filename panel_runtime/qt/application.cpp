@@ -11,7 +11,7 @@
 #include "qt/startup_tuning.h"
 #include "qt/timer_service.h"
 #include "qt/window_style.h"
-#include "qt/x11_desktop.h"
+#include "qt/desktop_session.h"
 #include "qt/panel_icon.xpm"
 
 #include <QIcon>
@@ -185,7 +185,7 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     // none of a widget's drawing store, style or accessible interface.
     appWindow_ = std::make_unique<QWindow>();
     appWindow_->setTitle(QString::fromStdString(title_));
-    desktop_ = X11Desktop::attach(*appWindow_);
+    desktop_ = DesktopSession::forPlatform(*appWindow_);
 
     installTerminationSignals();
     if (signalSocket[1] >= 0) {
@@ -251,30 +251,24 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     };
     const Node root = parseDescription(description->text(), kind.name, assets);
     // The window first, from its own stored values (its frame, title and
-    // icon), then its components: the window manager's part of the show
-    // (the frame's size, the taskbar entry) starts with the window and goes
-    // on while the components are read and built.
+    // icon), then its components: the desktop's part of the show (the
+    // frame's size, the taskbar entry) starts with the window and goes on
+    // while the components are read and built.
     auto form = readWindow(root, screenFacts(metrics_));
     auto window = std::make_unique<FormWindow>(*form, nullptr, FormWindow::Contents::Later);
     window->onCloseRequested = [this] { terminate(); };
     window->onFailure = [this](const Failure& f) { showException(f); };
     window->setWindowIcon(QApplication::windowIcon());
-    if (desktop_ && !form_) {
-        // A held size is one of the frame's hints: the stored one, until
-        // the components are read and the window scaled with them.
-        applyOpening(*window, *form, openingOf(*form, {}));
-        desktop_->announceMainWindow(*window, *form, startupShowCommand(*form, showState_));
-    }
+    const StartAs startAs = startAsOf(startupShowCommand(*form, showState_));
+    desktop_->announceMainWindow(*window, *form, startAs);
     loadComponents(*form, root);
     window->buildContents();
-    // Where and as large as stored, scaled; the platform layer fits the
+    // Where and as large as stored, scaled; the desktop session fits the
     // frame.
     applyOpening(*window, *form, openingOf(*form, {}));
     windowsMade(*form);
-    if (!form_) {
-        form_ = std::move(form);
-        window_ = std::move(window);
-    }
+    form_ = std::move(form);
+    window_ = std::move(window);
     reference = form_.get();
 }
 
@@ -303,22 +297,7 @@ void TApplication::run()
         running_ = false;
         return;
     }
-    const int showCommand = startupShowCommand(*form_, showState_);
-    if (desktop_) {
-        // On an X server: the taskbar entry first, then the main window at
-        // its stored outer place and size, in the start-up show state.
-        desktop_->showProgram(*window_, *form_, showCommand);
-    } else {
-        if (showCommand == showState::maximized)
-            window_->setWindowState(Qt::WindowMaximized);
-        if (showCommand == showState::minimizedInactive) {
-            window_->setWindowState(Qt::WindowMinimized);
-            window_->show();
-        } else {
-            window_->show();
-            window_->activateWindow();
-        }
-    }
+    desktop_->showProgram(*window_, *form_, startAsOf(startupShowCommand(*form_, showState_)));
     {
         const LoopWatch watch;
         exitCode_ = qt_->exec();
@@ -330,8 +309,7 @@ void TApplication::run()
     window_.reset();
     form_.reset();
     // The taskbar entry goes with the window.
-    if (desktop_)
-        desktop_->endProgram();
+    desktop_->endProgram();
     finalize();
 }
 
@@ -409,24 +387,14 @@ void TApplication::showException(const std::exception& e)
 
 void TApplication::minimize()
 {
-    if (desktop_) {
+    if (desktop_)
         desktop_->minimize();
-        return;
-    }
-    if (window_)
-        window_->showMinimized();
 }
 
 void TApplication::restore()
 {
-    if (desktop_) {
+    if (desktop_)
         desktop_->restore();
-        return;
-    }
-    if (window_) {
-        window_->showNormal();
-        window_->activateWindow();
-    }
 }
 
 }  // namespace panel

@@ -21,7 +21,7 @@ namespace panel {
 
 class FormWindow;
 class QtTimerService;
-class X11Desktop;
+class DesktopSession;
 
 // The show commands a starting program may be given for its main window.
 namespace showState {
@@ -92,8 +92,8 @@ private:
     QtTextMetrics metrics_;
     std::unique_ptr<QtTimerService> timers_;
     std::unique_ptr<QWindow> appWindow_;
-    // On an X server: the taskbar entry, outer placement, minimise and restore.
-    std::unique_ptr<X11Desktop> desktop_;
+    // The taskbar entry, the outer placement, minimise and restore.
+    std::unique_ptr<DesktopSession> desktop_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<FormWindow> window_;
     int showState_ = showState::startupDefault;

@@ -112,9 +112,22 @@ void applyOpening(QWidget& window, const Form& form, const Opening& opening)
         window.setGeometry(opening.client);
     else
         window.resize(opening.client.size());
-    const WindowStyle style = windowStyleOf(form);
-    if (!style.sizeable && !style.maximizable)
+    if (holdsSize(windowStyleOf(form)))
         window.setFixedSize(opening.client.size());
+}
+
+bool holdsSize(const WindowStyle& style) { return !style.sizeable && !style.maximizable; }
+
+StartAs startAsOf(int showCommand)
+{
+    switch (showCommand) {
+    case showState::maximized:
+        return StartAs::Maximized;
+    case showState::minimizedInactive:
+        return StartAs::Minimized;
+    default:
+        return StartAs::Normal;
+    }
 }
 
 int startupShowCommand(const Form& form, int given)

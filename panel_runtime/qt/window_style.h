@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/form.h"
+#include "qt/x11_show.h"
 
 #include <QMargins>
 #include <QRect>
@@ -23,6 +24,8 @@ struct WindowStyle {
     bool closable = false;
 };
 WindowStyle windowStyleOf(const Form& form);
+// Whether the window keeps its size: no sizing border, and no maximise.
+bool holdsSize(const WindowStyle& style);
 
 // Where the window opens, for a frame of the given margins around the
 // client area (none on the offscreen platform; the window manager's on X11).
@@ -43,5 +46,7 @@ void applyOpening(QWidget& window, const Form& form, const Opening& opening);
 // The show command the window starts in (application.h, showState): the
 // starting program's when it gave one, else the stored WindowState's.
 int startupShowCommand(const Form& form, int given);
+// What a show command asks of the desktop session.
+StartAs startAsOf(int showCommand);
 
 }  // namespace panel

@@ -147,77 +147,121 @@ bool X11Desktop::readFrameExtents(std::uint32_t w, QMargins& extents) const
     return ok;
 }
 
-void X11Desktop::askFrameExtents(std::uint32_t w)
+void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& form, StartAs startAs)
 {
-    askedWindow_ = w;
-    frameAwaited_ = false;
-    if (!windowManagerSupports(atoms_[NetRequestFrameExtents]))
-        return;
+    mainWindow_ = &mainWindow;
+    form_ = &form;
+    // A held size is one of the frame's hints: the stored one, until the
+    // components are read and the window scaled with them.
+    if (holdsSize(windowStyleOf(form)))
+        mainWindow.setFixedSize(openingOf(form, {}).client.size());
+    take({ShowEventKind::Announce, startAs, windowManagerSupports(atoms_[NetRequestFrameExtents])});
+}
+
+void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, StartAs startAs)
+{
+    mainWindow_ = &mainWindow;
+    form_ = &form;
+    take({ShowEventKind::Show, startAs});
+}
+
+void X11Desktop::withdraw() { take({ShowEventKind::Withdraw}); }
+void X11Desktop::minimize() { take({ShowEventKind::Minimize}); }
+void X11Desktop::restore() { take({ShowEventKind::Restore}); }
+void X11Desktop::endProgram() { take({ShowEventKind::End}); }
+
+void X11Desktop::take(const ShowEvent& event)
+{
+    for (const ShowAction action : show_.handle(event))
+        perform(action);
+    xcb_flush(connection_);
+}
+
+void X11Desktop::perform(ShowAction action)
+{
+    QWindow& entry = applicationWindow_;
+    switch (action) {
+    case ShowAction::WriteFrameHints:
+        writeFrameHints(window(*mainWindow_), windowStyleOf(*form_));
+        break;
+    case ShowAction::AskFrame:
+        askFrameExtents();
+        break;
+    case ShowAction::SkipTaskbar: {
+        // The taskbar entry is the application window's; the main window
+        // asks to be left out, before it is mapped, which is when a window
+        // manager reads the request.
+        const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window(*mainWindow_), atoms_[NetWmState],
+                            XCB_ATOM_ATOM, 32, 1, &skip);
+        break;
+    }
+    case ShowAction::ShowEntry:
+        prepareApplicationWindow();
+        entry.show();
+        break;
+    case ShowAction::MinimizeEntry:
+        prepareApplicationWindow();
+        entry.showMinimized();
+        break;
+    case ShowAction::RestoreEntry:
+        if (entry.windowStates() & Qt::WindowMinimized)
+            entry.showNormal();
+        break;
+    case ShowAction::PlaceMain:
+        // What the window manager has set by now: one property read,
+        // answered by the X server itself.
+        if (!readFrameExtents(window(*mainWindow_), frame_))
+            frame_ = QMargins();
+        placeMainWindow();
+        break;
+    case ShowAction::PlaceUnframed:
+        frame_ = QMargins();
+        placeMainWindow();
+        break;
+    case ShowAction::MaximizeMain:
+        mainWindow_->setWindowState(Qt::WindowMaximized);
+        break;
+    case ShowAction::OpenLater:
+        // Shown from the loop, not from within Qt's handling of the event.
+        QMetaObject::invokeMethod(this, [this] { take({ShowEventKind::Open}); }, Qt::QueuedConnection);
+        break;
+    case ShowAction::ShowMain:
+        showMainWindow();
+        break;
+    case ShowAction::CheckPlacement:
+        checkPlacement();
+        break;
+    case ShowAction::ActivateMain:
+        activateMainWindow();
+        break;
+    case ShowAction::MinimizeMain:
+        // The window manager minimises the application window with it.
+        mainWindow_->showMinimized();
+        break;
+    case ShowAction::HideEntry:
+        entry.hide();
+        break;
+    case ShowAction::DestroyEntry:
+        entry.destroy();
+        break;
+    }
+}
+
+void X11Desktop::askFrameExtents()
+{
+    // The window manager reads the frame from the window's hints as they
+    // are when it takes the request, so they are written first. Its answer
+    // is the property, set on the (still unmapped) window, which announces
+    // itself by a PropertyNotify.
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
-    request.window = w;
+    request.window = window(*mainWindow_);
     request.type = atoms_[NetRequestFrameExtents];
     xcb_send_event(connection_, 0, root_,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
-    xcb_flush(connection_);
-    frameAwaited_ = true;
-}
-
-void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& window, int showCommand)
-{
-    // The window manager reads the frame from the window's hints as they
-    // are when it takes the request, so they are all written first. Its
-    // answer is the property, set on the (still unmapped) window, which
-    // announces itself by a PropertyNotify.
-    const std::uint32_t main = this->window(mainWindow);
-    writeFrameHints(main, windowStyleOf(window));
-    askFrameExtents(main);
-    // After the request: a window manager takes its requests in order, so
-    // the taskbar entry's map still tells of one that passes over it.
-    if (showCommand != showState::minimizedInactive) {
-        prepareApplicationWindow();
-        applicationWindow_.show();
-    }
-    xcb_flush(connection_);
-}
-
-void X11Desktop::withdraw()
-{
-    awaitingAnswer_ = false;
-    frameAwaited_ = false;
-    applicationWindow_.destroy();
-    xcb_flush(connection_);
-}
-
-void X11Desktop::frameAnswered()
-{
-    frameAwaited_ = false;
-    // Before the show, the show reads the answer itself.
-    if (!form_)
-        return;
-    QMargins answer;
-    if (!readFrameExtents(askedWindow_, answer))
-        return;
-    if (awaitingAnswer_) {
-        frame_ = answer;
-        openMainWindowLater();
-        return;
-    }
-    // Still hidden (started minimised): it opens with the frame answered.
-    // Once shown, the check at its first map takes the frame.
-    if (mainWindow_ && !mainWindow_->isVisible() && answer != frame_) {
-        frame_ = answer;
-        placeMainWindow();
-    }
-}
-
-void X11Desktop::openMainWindowLater()
-{
-    // Shown from the loop, not from within Qt's handling of the event.
-    awaitingAnswer_ = false;
-    QMetaObject::invokeMethod(this, [this] { openMainWindow(); }, Qt::QueuedConnection);
 }
 
 void X11Desktop::prepareApplicationWindow()
@@ -235,61 +279,6 @@ void X11Desktop::prepareApplicationWindow()
     const std::uint32_t hints[5] = {mwmHintsFunctions | mwmHintsDecorations, mwmFuncMinimize | mwmFuncClose, 0, 0, 0};
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(app), atoms_[MotifWmHints], atoms_[MotifWmHints], 32,
                         5, hints);
-}
-
-void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, int showCommand)
-{
-    prepareApplicationWindow();
-    mainWindow_ = &mainWindow;
-    form_ = &form;
-    const std::uint32_t main = window(mainWindow);
-
-    // The taskbar entry is the application window's; the main window asks to
-    // be left out, before it is mapped, which is when a window manager reads
-    // the request.
-    const xcb_atom_t skip = atoms_[NetWmStateSkipTaskbar];
-    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, main, atoms_[NetWmState], XCB_ATOM_ATOM, 32, 1, &skip);
-
-    // What the window manager has answered by now: one property read,
-    // answered by the X server itself. Without an answer yet, the window
-    // opens with no frame counted.
-    if (askedWindow_ != main)
-        askFrameExtents(main);
-    frame_ = QMargins();
-    if (frameAwaited_ && readFrameExtents(main, frame_))
-        frameAwaited_ = false;
-    showCommand_ = showCommand;
-
-    if (showCommand == showState::minimizedInactive) {
-        // Only the taskbar entry, minimised; the main window appears at the
-        // first restore.
-        placeMainWindow();
-        mainWindowPending_ = true;
-        applicationWindow_.showMinimized();
-        return;
-    }
-    applicationWindow_.show();
-    // A window manager takes its requests in order: the main window would
-    // be mapped only after the answer anyway. So it is shown as the answer
-    // arrives, where the frame puts it, and the program meanwhile goes on;
-    // a manager that passes over the request maps the taskbar entry's
-    // window without answering, and the main window then opens as if there
-    // were no frame (the check at its first map corrects that).
-    if (frameAwaited_) {
-        awaitingAnswer_ = true;
-        return;
-    }
-    openMainWindow();
-}
-
-void X11Desktop::openMainWindow()
-{
-    if (!mainWindow_)
-        return;
-    placeMainWindow();
-    if (showCommand_ == showState::maximized)
-        mainWindow_->setWindowState(Qt::WindowMaximized);
-    showMainWindow();
 }
 
 void X11Desktop::placeMainWindow()
@@ -324,8 +313,6 @@ void X11Desktop::writeFrameHints(std::uint32_t window, const WindowStyle& style)
 
 void X11Desktop::showMainWindow()
 {
-    mainWindowPending_ = false;
-    placing_ = true;
     // Before the map, which is when a window manager chooses the frame (Qt's
     // show leaves these hints as they are).
     writeFrameHints(window(*mainWindow_), windowStyleOf(*form_));
@@ -342,16 +329,6 @@ void X11Desktop::showMainWindow()
 
 void X11Desktop::activateMainWindow()
 {
-    // Still to be shown: it takes the activation as it appears.
-    if (!mainWindow_ || awaitingAnswer_)
-        return;
-    if (mainWindowPending_) {
-        // An activation of the entry while the window manager still shows
-        // it minimised (as it maps it) restores nothing.
-        if (!(applicationWindow_.windowStates() & Qt::WindowMinimized))
-            showMainWindow();
-        return;
-    }
     if (mainWindow_->windowState() & Qt::WindowMinimized)
         mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
     mainWindow_->activateWindow();
@@ -359,7 +336,6 @@ void X11Desktop::activateMainWindow()
 
 void X11Desktop::checkPlacement()
 {
-    placing_ = false;
     if (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     // Where the main window's client area really is on the screen, asked
@@ -395,37 +371,6 @@ void X11Desktop::checkPlacement()
     xcb_flush(connection_);
 }
 
-void X11Desktop::endProgram()
-{
-    placing_ = false;
-    awaitingAnswer_ = false;
-    mainWindowPending_ = false;
-    applicationWindow_.hide();
-    xcb_flush(connection_);
-}
-
-void X11Desktop::minimize()
-{
-    if (awaitingAnswer_) {
-        // The main window, still to be shown, appears at the restore.
-        awaitingAnswer_ = false;
-        mainWindowPending_ = true;
-    }
-    if (!mainWindow_ || mainWindowPending_) {
-        applicationWindow_.showMinimized();
-        return;
-    }
-    // The window manager minimises the application window with it.
-    mainWindow_->showMinimized();
-}
-
-void X11Desktop::restore()
-{
-    if (applicationWindow_.windowStates() & Qt::WindowMinimized)
-        applicationWindow_.showNormal();
-    activateMainWindow();
-}
-
 void X11Desktop::adoptWindow(QWidget& w)
 {
     // Shown on the application window's behalf: no taskbar entry of its own,
@@ -459,15 +404,16 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
         // A click on the taskbar entry activates the application window;
         // the main window takes the activation over.
-        activateMainWindow();
+        take({ShowEventKind::EntryActivated, StartAs::Normal, false,
+              bool(applicationWindow_.windowStates() & Qt::WindowMinimized)});
         break;
     case QEvent::WindowStateChange:
         // Restored from the taskbar: minimised before, no longer. Qt 6.11
         // also reports the entry's window as it is mapped, not yet
         // minimised by the window manager; that is no restore.
-        if (mainWindowPending_ && (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
+        if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
             !(applicationWindow_.windowStates() & Qt::WindowMinimized))
-            showMainWindow();
+            take({ShowEventKind::EntryRestored});
         break;
     default:
         break;
@@ -477,41 +423,38 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
+    if (eventType != "xcb_generic_event_t" || !mainWindow_)
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-        // The window manager's answer to the request for the frame.
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        // The window manager's answer to the question about the frame, or
+        // the frame of one that came later.
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (frameAwaited_ && change->window == askedWindow_ && change->atom == atoms_[NetFrameExtents] &&
+        if (change->window == window(*mainWindow_) && change->atom == atoms_[NetFrameExtents] &&
             change->state == XCB_PROPERTY_NEW_VALUE)
-            frameAnswered();
-        return false;
+            take({ShowEventKind::FrameAnswered});
+        break;
     }
-    if (!mainWindow_)
-        return false;
-    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && awaitingAnswer_ &&
-        reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == window(applicationWindow_)) {
-        // The window manager has passed over the request unanswered.
-        openMainWindowLater();
-        return false;
+    case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->window == window(applicationWindow_))
+            take({ShowEventKind::EntryMapped});
+        else if (map->window == window(*mainWindow_))
+            take({ShowEventKind::MainMapped});
+        break;
     }
-    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+    case XCB_CLIENT_MESSAGE: {
         // The window manager offers the focus to the application window (a
         // click on the taskbar entry): the main window takes it instead.
-        // While the main window is still to appear, the restore shows it.
         const auto* offer = reinterpret_cast<const xcb_client_message_event_t*>(event);
         if (offer->window == window(applicationWindow_) && offer->format == 32 && offer->type == atoms_[WmProtocols] &&
-            offer->data.data32[0] == atoms_[WmTakeFocus] && !mainWindowPending_)
-            activateMainWindow();
-        return false;
+            offer->data.data32[0] == atoms_[WmTakeFocus])
+            take({ShowEventKind::FocusOffered});
+        break;
     }
-    if (!placing_)
-        return false;
-    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        if (map->window == window(*mainWindow_))
-            checkPlacement();
+    default:
+        break;
     }
     return false;
 }

@@ -1,7 +1,10 @@
-// What only an X11 window manager shows of a program: where the main window
-// opens and how large it is with its frame, the program's one taskbar entry,
-// minimising and restoring the whole program, and the close requests that
-// reach the application window.
+// The desktop session on an X server: what only an X11 window manager shows
+// of a program: where the main window opens and how large it is with its
+// frame, the program's one taskbar entry, minimising and restoring the whole
+// program, and the close requests that reach the application window. Which
+// of these is done when is the show's state machine (qt/x11_show.h); this
+// turns the X server's events and the program's calls into its events and
+// carries out its actions.
 //
 // The application window is a 1 x 1 frameless window with an empty shape,
 // titled with the program's title: it is the one window a taskbar lists. The
@@ -14,11 +17,13 @@
 // the main window is ever active, for a screen reader as for the desktop.
 #pragma once
 
+#include "qt/desktop_session.h"
+#include "qt/x11_show.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -32,38 +37,27 @@ namespace panel {
 class Form;
 struct WindowStyle;
 
-class X11Desktop : public QObject, public QAbstractNativeEventFilter {
+class X11Desktop final : public QObject, public DesktopSession, public QAbstractNativeEventFilter {
 public:
-    // The desktop's side of the program when it runs on an X server; null on
-    // any other platform. Makes `applicationWindow` the taskbar entry's window.
+    // The session when Qt runs on an X server; null on any other platform.
+    // Makes `applicationWindow` the taskbar entry's window.
     static std::unique_ptr<X11Desktop> attach(QWindow& applicationWindow);
     ~X11Desktop() override;
 
-    // Shows the program: the taskbar entry, then the main window where and
-    // as large as `form` has it open (qt/window_style.h), its frame as the
-    // window manager draws it (shown from the loop as the window manager's
-    // answer about the frame arrives, when it is not there yet), in the
-    // start-up show command
-    // (showState::maximized; minimizedInactive: only the taskbar entry
-    // shows, and the first restore shows the main window in its normal
-    // state).
-    void showProgram(QWidget& mainWindow, const Form& form, int showCommand);
-    // The main window is made with its frame's hints (Qt's flags and, where
-    // the size is held, its size), from the window's own stored values; its
-    // components are still to be read and built. The window manager is asked
-    // now how large its frame will be, and the taskbar entry shows unless
-    // the program starts minimised: the window manager does both while the
-    // program builds the window, so the answer is there by the show and the
-    // main window is mapped at once.
-    void announceMainWindow(QWidget& mainWindow, const Form& window, int showCommand);
-    // The program ends before its main window was shown (the window could
-    // not be built): the taskbar entry goes, as if it had never shown.
-    void withdraw();
-    // Minimises the whole program; restores it with the focus where it was.
-    void minimize();
-    void restore();
-    // After the loop: the taskbar entry goes with the main window.
-    void endProgram();
+    // The window manager is asked how large the main window's frame will
+    // be, and the taskbar entry shows unless the program starts minimised:
+    // the window manager does both while the program builds the window, so
+    // the answer is there by the show and the main window is mapped at once.
+    void announceMainWindow(QWidget& mainWindow, const Form& form, StartAs startAs) override;
+    // The main window is shown as the window manager's answer about the
+    // frame arrives (from the loop), when it is not there yet.
+    void showProgram(QWidget& mainWindow, const Form& form, StartAs startAs) override;
+    void withdraw() override;
+    void minimize() override;
+    void restore() override;
+    void endProgram() override;
+
+    ShowStage stage() const { return show_.stage(); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -90,10 +84,13 @@ private:
     std::uint32_t window(const QWindow& w) const;
     bool windowManagerSupports(std::uint32_t atom) const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
-    void askFrameExtents(std::uint32_t window);
-    void frameAnswered();
-    void openMainWindow();
-    void openMainWindowLater();
+
+    // The show's state machine takes `event`; its actions are carried out
+    // in order.
+    void take(const ShowEvent& event);
+    void perform(ShowAction action);
+
+    void askFrameExtents();
     void prepareApplicationWindow();
     void placeMainWindow();
     void writeFrameHints(std::uint32_t window, const WindowStyle& style);
@@ -108,19 +105,9 @@ private:
     QWindow& applicationWindow_;
     QPointer<QWidget> mainWindow_;
     const Form* form_ = nullptr;
+    ProgramShow show_;
+    // The frame the main window was last placed around.
     QMargins frame_;
-    // The window asked about, and whether its answer is still to be taken.
-    std::uint32_t askedWindow_ = 0;
-    bool frameAwaited_ = false;
-    // The taskbar entry shows; the main window follows the window manager's
-    // answer (or its passing over the request).
-    bool awaitingAnswer_ = false;
-    int showCommand_ = 0;
-    // The main window is still hidden: the program was started minimised.
-    bool mainWindowPending_ = false;
-    // The first map of the main window is still to be checked against the
-    // frame the window manager really put around it.
-    bool placing_ = false;
 };
 
 }  // namespace panel

@@ -1,0 +1,116 @@
+// How a program shows itself under an X11 window manager, as one state
+// machine: which stage the show is at, and for each thing the program does
+// or the window manager answers, the next stage and what is to be done.
+// Plain C++, no Qt and no X: qt/x11_desktop.cpp turns X events and the
+// program's calls into `ShowEvent`s and carries out the `ShowStep`s, and the
+// tests drive it through every order in which a window manager may answer.
+//
+// The window manager is asked how large the main window's frame will be
+// (_NET_REQUEST_FRAME_EXTENTS) while the program still builds the window,
+// so that it opens with its stored outer place and size. A manager that
+// answers sets the frame on the still unmapped window; one that passes over
+// the request takes its requests in order all the same, so its map of the
+// taskbar entry's window (asked for after the question) says that no answer
+// will come. A manager that does not list the request is not asked.
+#pragma once
+
+#include "core/enumeration.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace panel {
+
+// The show command a program starts with, as the X11 side needs it.
+enum class StartAs : std::uint8_t { Normal, Maximized, Minimized };
+
+#define PANEL_SHOW_STAGES(X)                                                                          \
+    X(Building)      /* the main window is being made; nothing is asked yet */                         \
+    X(Asked)         /* the frame is asked about; the answer is still to come */                       \
+    X(Answered)      /* the window manager has answered, or passed over the question */                \
+    X(Unasked)       /* no window manager answers such a question: the window opens with no frame */   \
+    X(AwaitingFrame) /* the taskbar entry shows; the main window opens with the answer */              \
+    X(Opening)       /* the main window opens from the loop, as soon as the program gets there */      \
+    X(EntryOnly)     /* only the taskbar entry shows, minimised: the first restore opens the window */ \
+    X(Placing)       /* the main window is shown; its first map is checked against its real frame */   \
+    X(Shown)         /* the program shows, and is minimised and restored as a whole */                 \
+    X(Ended)         /* the taskbar entry is gone */
+
+enum class ShowStage : std::uint8_t { PANEL_SHOW_STAGES(PANEL_ENUMERATOR) };
+const char* nameOf(ShowStage stage);
+
+#define PANEL_SHOW_EVENTS(X)                                                                          \
+    X(Announce)      /* the main window exists, unmapped, with its frame's hints */                   \
+    X(Show)          /* the program's run: show it as `startAs` says */                               \
+    X(FrameAnswered) /* the window manager set the main window's frame */                             \
+    X(EntryMapped)   /* the window manager mapped the taskbar entry's window */                       \
+    X(Open)          /* the loop came to the open it was asked for */                                 \
+    X(MainMapped)    /* the window manager mapped the main window */                                  \
+    X(EntryActivated) /* the taskbar entry's window was activated (a click on the taskbar entry) */   \
+    X(FocusOffered)  /* the window manager offered the focus to the taskbar entry's window */          \
+    X(EntryRestored) /* the taskbar entry's window went from minimised to not minimised */             \
+    X(Minimize)      /* the program minimises itself */                                               \
+    X(Restore)       /* the program restores itself */                                                \
+    X(Withdraw)      /* the program ends before it showed: the window could not be built */           \
+    X(End)           /* the program's loop ended */
+
+enum class ShowEventKind : std::uint8_t { PANEL_SHOW_EVENTS(PANEL_ENUMERATOR) };
+const char* nameOf(ShowEventKind kind);
+
+struct ShowEvent {
+    ShowEventKind kind;
+    // Announce and Show: how the program starts.
+    StartAs startAs = StartAs::Normal;
+    // Announce: the window manager lists the frame request among those it
+    // answers.
+    bool managerAnswersFrames = false;
+    // EntryActivated: the taskbar entry's window is minimised as Qt sees it
+    // (the window manager activates it as it maps it while it still shows
+    // it minimised).
+    bool entryMinimized = false;
+};
+
+#define PANEL_SHOW_ACTIONS(X)                                                                         \
+    X(WriteFrameHints)  /* the main window's frame hints, before the manager reads them */            \
+    X(AskFrame)         /* ask the window manager how large the frame will be */                      \
+    X(SkipTaskbar)      /* the main window asks to be left out of the taskbar */                       \
+    X(ShowEntry)        /* map the taskbar entry's window */                                          \
+    X(MinimizeEntry)    /* the taskbar entry alone, minimised */                                       \
+    X(RestoreEntry)     /* the taskbar entry's window out of its minimised state, if it is in it */    \
+    X(PlaceMain)        /* the main window at its stored outer place, around the frame set now */     \
+    X(PlaceUnframed)    /* the main window at its stored outer place, no frame counted */             \
+    X(MaximizeMain)     /* the main window maximised */                                               \
+    X(OpenLater)        /* an Open from the loop, not from within the event at hand */                \
+    X(ShowMain)         /* map the main window, owned by the entry's, and activate it */               \
+    X(CheckPlacement)   /* the main window's first map: place it again if its real frame differs */   \
+    X(ActivateMain)     /* the main window, restored if it is minimised, takes the activation */      \
+    X(MinimizeMain)     /* minimise the main window (the manager minimises the entry with it) */      \
+    X(HideEntry)        /* unmap the taskbar entry's window: the program's end */                     \
+    X(DestroyEntry)     /* the taskbar entry goes as if it had never shown */
+
+enum class ShowAction : std::uint8_t { PANEL_SHOW_ACTIONS(PANEL_ENUMERATOR) };
+const char* nameOf(ShowAction action);
+
+struct ShowStep {
+    ShowStage next;
+    std::vector<ShowAction> actions;
+};
+
+// The show of one program: its stage and the command it started with.
+class ProgramShow {
+public:
+    ShowStage stage() const { return stage_; }
+    // Takes `event`: moves to the next stage and returns what is to be done,
+    // in order.
+    std::vector<ShowAction> handle(const ShowEvent& event);
+
+private:
+    ShowStage stage_ = ShowStage::Building;
+    StartAs startAs_ = StartAs::Normal;
+};
+
+// The transition function: from `stage`, for a program that starts as
+// `startAs`, on `event`.
+ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event);
+
+}  // namespace panel
