@@ -93,6 +93,8 @@ inline constexpr const char* textTooLarge = "The text is too large to measure (%
 inline constexpr const char* notRegularFile = "Not a regular file";
 // Shown if a description ever stores Connected True: this build holds the
 // settings of a serial port but has no way to claim a device.
+// A program's entry point asked for a second main window.
+inline constexpr const char* secondMainWindow = "The main window is already made: a program has one window, not also %s";
 inline constexpr const char* portOpenUnsupported = "Opening a serial port is not supported in this build";
 }  // namespace text
 
@@ -169,6 +171,13 @@ PANEL_RAISE_ duplicateName(const std::string& name)
 PANEL_RAISE_ resourceNotFound(const std::string& name)
 {
     return Failure(FailureKind::ResNotFound, format(text::resourceNotFound, {name}));
+}
+
+// The program's entry point asked for a window of class `name` when its
+// main window was already made.
+PANEL_RAISE_ secondMainWindow(const std::string& name)
+{
+    return Failure(FailureKind::InvalidOperation, format(text::secondMainWindow, {name}));
 }
 
 // A file could not be read, or written; `reason`, when not empty, says why

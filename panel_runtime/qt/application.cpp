@@ -241,6 +241,8 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     reference = nullptr;
     // A failure passes on out of the entry point, where the runtime ends the
     // program with the start-up report (endWithFailure).
+    if (form_)
+        throw failures::secondMainWindow(kind.name);
     const Resource* description = resources_.find(kind.name);
     if (!description)
         throw failures::resourceNotFound(kind.name);

@@ -43,7 +43,8 @@ public:
 
     const std::string& title() const { return title_; }
 
-    // The three calls of a program's entry point.
+    // The three calls of a program's entry point. A program has one main
+    // window: a second createForm is a failure.
     void initialize() {}
     void createForm(WindowClass kind, Form*& reference);
     void run();

@@ -55,6 +55,12 @@ check "failure after building exits 1" 1 $?
 check "failure after building text" \
     "Exception EOutOfMemory in module runtime_probe_escaping at XXXXXXXX.|Out of memory." \
     "$(tr -d '\r' <"$out/escaping.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+# A second main window asked for: the start-up report, exit code 1.
+run_offscreen runtime_probe_two_windows "$out/two.err"
+check "second main window exits 1" 1 $?
+check "second main window text" \
+    "Exception EInvalidOperation in module runtime_probe_two_windows at XXXXXXXX.|The main window is already made: a program has one window, not also TForm1." \
+    "$(tr -d '\r' <"$out/two.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
 run_offscreen runtime_probe_noexcept "$out/noexcept.err"
 check "failure through a function that lets nothing out exits 217" 217 $?
 check "its runtime error line" "Runtime error 217 at 00000000" "$(grep -v '^QStandardPaths' "$out/noexcept.err")"
