@@ -22,6 +22,7 @@ panel_add_qt_test(fan_panel_test fan_panel_test.cpp)
 panel_add_qt_test(main_window_test main_window_test.cpp)
 panel_add_qt_test(desktop_scheme_test desktop_scheme_test.cpp)
 panel_add_qt_test(text_look_test text_look_test.cpp)
+panel_add_qt_test(qt_messages_test qt_messages_test.cpp)
 
 # Accessibility through Qt's interfaces; it makes its application object
 # itself, under a program's name.

@@ -14,7 +14,6 @@
 
 #ifdef REFERENCE_TUNED
 #include "qt/platform.h"
-#include "qt/startup_tuning.h"
 #endif
 
 namespace {
@@ -52,10 +51,14 @@ int main(int argc, char** argv)
     // The same window with the runtime's start-up cuts and its choice of
     // Qt's loop: what they alone are worth, apart from anything else the
     // runtime does.
-    panel::preparePlatform();
-    panel::tuneStartup({nullptr, 0});
+    panel::StartupFacts facts;
+    facts.windowTakesText = false;
+    panel::preparePlatform(facts);
 #endif
     QApplication app(argc, argv);
+#ifdef REFERENCE_TUNED
+    panel::restoreEnvironment();
+#endif
     useClassicQtLook();
 
     QWidget window;

@@ -1,147 +1,28 @@
 #include "qt/application.h"
 
 #include "qt/form_window.h"
-#include "qt/shallow_display.h"
+#include "qt/error_boxes.h"
 #include "core/jpeg_picture.h"
 #include "core/loader.h"
 #include "core/messages.h"
 #include "core/parser.h"
 #include "qt/platform.h"
 #include "qt/qt_metrics.h"
-#include "qt/startup_tuning.h"
+#include "qt/startup_environment.h"
+#include "qt/termination.h"
 #include "qt/timer_service.h"
 #include "qt/window_style.h"
 #include "qt/desktop_session.h"
 #include "qt/panel_icon.xpm"
 
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <sys/socket.h>
-#include <string_view>
-#include <unistd.h>
 
 namespace panel {
 
 TApplication* TApplication::instance_ = nullptr;
-
-namespace {
-
-// The module-relative address and the module's file name of a code address.
-std::pair<std::string, std::uintptr_t> locate(const void* address)
-{
-    Dl_info info{};
-    if (address && dladdr(address, &info) && info.dli_fbase) {
-        std::string module = info.dli_fname ? info.dli_fname : "";
-        const auto slash = module.find_last_of('/');
-        if (slash != std::string::npos)
-            module.erase(0, slash + 1);
-        return {module, reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
-    }
-    return {"", reinterpret_cast<std::uintptr_t>(address)};
-}
-
-// A box can be shown only where a person can see and answer it.
-bool canShowBoxes()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-// SIGTERM and SIGHUP, which a desktop session sends when it ends, end the
-// program normally. The handler only writes to a socket that the loop
-// watches; no thread and no timer.
-int signalSocket[2] = {-1, -1};
-// Only while a loop runs does anything read that socket. Outside one (the
-// runtime is still setting itself up: connecting to the display, loading
-// Qt's plugins, making the windows), a signal ends the process at once with
-// exit code 0. The programs keep no file or setting, so there is nothing to
-// end in order, and a session that ends must not wait for a start-up that
-// may itself wait on the display: a signal left for a loop that had not
-// begun went unheard while the window was being made and the display never
-// answered (a start-up short of memory waited for good there).
-volatile std::sig_atomic_t loopWatches = 0;
-
-// A loop that reads the socket runs for as long as this lives.
-class LoopWatch {
-public:
-    LoopWatch() : before_(loopWatches) { loopWatches = signalSocket[1] >= 0 ? 1 : 0; }
-    ~LoopWatch() { loopWatches = before_; }
-    LoopWatch(const LoopWatch&) = delete;
-    LoopWatch& operator=(const LoopWatch&) = delete;
-
-private:
-    std::sig_atomic_t before_;
-};
-
-void onSignal(int)
-{
-    if (!loopWatches)
-        ::_exit(0);
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(signalSocket[0], &c, 1);
-}
-
-QtMessageHandler previousHandler = nullptr;
-bool startingUp = false;
-
-void runtimeMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
-    // Qt's complaints about the runtime folder that the start-up tuning
-    // took away on purpose (where there was none to use) tell nobody
-    // anything (Qt reports a folder it could not make as a critical
-    // message).
-    if (startingUp && (type == QtWarningMsg || type == QtCriticalMsg) &&
-        message.startsWith(QLatin1String("QStandardPaths: ")) && qgetenv("XDG_RUNTIME_DIR") == noRuntimeFolder)
-        return;
-    // No thread can be made (the address space or the number of processes
-    // is used up): Qt's session-bus connection would wait for good for a
-    // thread that never runs, and no signal could end the panel. It cannot
-    // run as it should, so it ends as one that cannot start.
-    if (type == QtCriticalMsg && message.startsWith(QLatin1String("QThread::start: Thread creation error")))
-        endWithRuntimeError(locate(caller).second);
-    // No keyboard map could be made at start (memory used up): Qt gives up
-    // the display connection and then waits for good for its reader
-    // thread, which waits on the display. Qt says so as a critical message,
-    // or as the warning that the map could not be compiled (seen at an
-    // address space of 96 MB); a panel without a keyboard map could not
-    // take the keys it relies on either.
-    if (startingUp && (type == QtCriticalMsg || message == QLatin1String("failed to compile a keymap")) &&
-        context.category && std::string_view(context.category) == "qt.qpa.xkeyboard")
-        endWithRuntimeError(locate(caller).second);
-    // The runtime could not set itself up (no display).
-    if (type == QtFatalMsg && startingUp)
-        endWithRuntimeError(locate(caller).second);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-}  // namespace
-
-void endWithRuntimeError(std::uintptr_t offset)
-{
-    // Nothing here allocates: this is also how a program ends when memory
-    // ran out where no failure could be passed on.
-    const RuntimeErrorText text = runtimeErrorText(217, offset);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    std::_Exit(217);
-}
-
-void installStartupMessageHandler()
-{
-    startingUp = true;
-    previousHandler = qInstallMessageHandler(runtimeMessageHandler);
-}
-
-void finishStartupMessageHandler() { startingUp = false; }
 
 // The message loop's dispatch: a failure escaping any window's processing of
 // a message is shown in the error box, and the loop goes on.
@@ -164,12 +45,33 @@ private:
 };
 
 TApplication::TApplication(int& argc, char** argv, std::string programPath, ResourceTable resources)
-    : programPath_(std::move(programPath)), title_(titleFromPath(programPath_)), resources_(resources)
+    : programPath_(std::move(programPath)),
+      title_(titleFromPath(programPath_)),
+      resources_(resources),
+      boxes_(title_)
 {
     instance_ = this;
-    preparePlatform();
-    // Qt's start-up work that no panel needs is cut before Qt begins it.
-    tuneStartup(resources_);
+    // The main window's description is read once, before Qt starts: what
+    // Qt is started with depends on it (an input method only for a window
+    // that takes typed text). A failure waits for createForm, which reports
+    // it once Qt can show it.
+    StartupFacts facts;
+    facts.windowTakesText = false;
+    if (resources_.find(mainWindowClass)) {
+        try {
+            starting_.root = readDescription(mainWindowClass);
+        } catch (...) {
+            starting_.failure = std::current_exception();
+        }
+        try {
+            // Where a value would be refused, the load reports it; here the
+            // worst is assumed.
+            facts.windowTakesText = !starting_.root || windowTakesText(*starting_.root);
+        } catch (...) {
+            facts.windowTakesText = true;
+        }
+    }
+    preparePlatform(facts);
     qt_ = std::make_unique<Loop>(argc, argv, *this);
     QApplication::setQuitOnLastWindowClosed(false);
     setUpPlatform();
@@ -187,32 +89,7 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     appWindow_->setTitle(QString::fromStdString(title_));
     desktop_ = DesktopSession::forPlatform(*appWindow_);
 
-    installTerminationSignals();
-    if (signalSocket[1] >= 0) {
-        auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, qt_.get());
-        QObject::connect(notifier, &QSocketNotifier::activated, qt_.get(), [this] {
-            char buf[16];
-            [[maybe_unused]] auto n = ::read(signalSocket[1], buf, sizeof buf);
-            terminate();
-        });
-    }
-}
-
-void installTerminationSignals()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    // Non-blocking: a burst of signals can never block the handler.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0)
-        signalSocket[0] = signalSocket[1] = -1;
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
+    watchTerminationSignals(*qt_, [this] { terminate(); });
 }
 
 TApplication::~TApplication()
@@ -230,7 +107,7 @@ std::unique_ptr<Form> TApplication::buildFromText(std::string_view text, const s
 
 std::string TApplication::startupErrorReport(const Failure& f) const
 {
-    auto [module, offset] = locate(f.address());
+    auto [module, offset] = codeLocation(f.address());
     if (module.empty())
         module = titleFromPath(programPath_);
     return startupErrorText(f.kind(), module, offset, f.message());
@@ -243,15 +120,7 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     // program with the start-up report (endWithFailure).
     if (form_)
         throw failures::secondMainWindow(kind.name);
-    const Resource* description = resources_.find(kind.name);
-    if (!description)
-        throw failures::resourceNotFound(kind.name);
-    const AssetResolver assets = [this](const std::string& name) -> std::optional<Bytes> {
-        if (const Resource* asset = resources_.find(name))
-            return Bytes(asset->data, asset->data + asset->size);
-        return std::nullopt;
-    };
-    const Node root = parseDescription(description->text(), kind.name, assets);
+    const Node root = takeDescription(kind.name);
     // The window first, from its own stored values (its frame, title and
     // icon), then its components: the desktop's part of the show (the
     // frame's size, the taskbar entry) starts with the window and goes on
@@ -274,6 +143,32 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     reference = form_.get();
 }
 
+Node TApplication::readDescription(const std::string& name) const
+{
+    const Resource* description = resources_.find(name);
+    if (!description)
+        throw failures::resourceNotFound(name);
+    const AssetResolver assets = [this](const std::string& asset) -> std::optional<Bytes> {
+        if (const Resource* found = resources_.find(asset))
+            return Bytes(found->data, found->data + found->size);
+        return std::nullopt;
+    };
+    return parseDescription(description->text(), name, assets);
+}
+
+Node TApplication::takeDescription(const std::string& name)
+{
+    if (name != mainWindowClass)
+        return readDescription(name);
+    StartingDescription starting = std::move(starting_);
+    starting_ = {};
+    if (starting.failure)
+        std::rethrow_exception(starting.failure);
+    if (starting.root)
+        return std::move(*starting.root);
+    return readDescription(name);
+}
+
 void TApplication::endWithFailure(const std::exception& e)
 {
     const std::string report = startupErrorReport(failures::fromException(e));
@@ -281,13 +176,7 @@ void TApplication::endWithFailure(const std::exception& e)
     std::fflush(stderr);
     if (desktop_ && !running_)
         desktop_->withdraw();
-    if (canShowBoxes()) {
-        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(startupErrorCaption),
-                        QString::fromUtf8(report.data(), static_cast<qsizetype>(report.size())), QMessageBox::Ok);
-        const LoopWatch watch;
-        const auto drawn = ShallowDisplay::attachIfNeeded(box);
-        box.exec();
-    }
+    boxes_.showStartupReport(report);
     finalize();
     std::exit(1);
 }
@@ -338,7 +227,7 @@ void TApplication::terminate()
         [this] {
             // Boxes still waiting are not shown: the end closes the one up
             // and ends the loop beneath it, as it ended every box's loop.
-            ending_ = true;
+            boxes_.ending();
             QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
@@ -351,40 +240,7 @@ void TApplication::showException(const std::exception& e)
     const std::string text = errorBoxText(failures::fromException(e).message());
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
-    if (!canShowBoxes())
-        return;
-    // The box's own loop goes on drawing the window, and a failure there (a
-    // picture refused in each of many group boxes) comes back here while the
-    // box is up. On the classic runtime each such failure opened a box of
-    // its own from within the loop of the one before, at the same place on
-    // the screen: the user saw one box in front and closed them one after
-    // the other. A loop within a loop per failure is a stack that grows with
-    // the number of failures (383 boxes came to nearly 5,000 frames), so
-    // here a failure that arrives while a box is up waits its turn, and the
-    // user still sees one box at a time, each with its own failure, in the
-    // order the failures came, the next as soon as the one before is closed.
-    pendingBoxes_.push_back(text);
-    if (boxShown_)
-        return;
-    boxShown_ = true;
-    QWidget* active = QApplication::activeWindow();
-    QWidget* focus = QApplication::focusWidget();
-    while (!pendingBoxes_.empty() && !ending_) {
-        const std::string next = std::move(pendingBoxes_.front());
-        pendingBoxes_.pop_front();
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                        QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())), QMessageBox::Ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        const auto drawn = ShallowDisplay::attachIfNeeded(box);
-        box.exec();
-    }
-    pendingBoxes_.clear();
-    boxShown_ = false;
-    if (active) {
-        active->activateWindow();
-        if (focus)
-            focus->setFocus(Qt::OtherFocusReason);
-    }
+    boxes_.show(text);
 }
 
 void TApplication::minimize()

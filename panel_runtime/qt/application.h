@@ -7,13 +7,18 @@
 #include "core/form.h"
 #include "core/parser.h"
 #include "core/resource.h"
+#include "qt/error_boxes.h"
 #include "qt/qt_metrics.h"
+#include "qt/qt_messages.h"
+#include "qt/termination.h"
 
 #include <QApplication>
 #include <QWindow>
 
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -86,6 +91,17 @@ public:
 
 private:
     class Loop;
+    // The main window's description as read at start.
+    struct StartingDescription {
+        std::optional<Node> root;
+        std::exception_ptr failure;
+    };
+    // The class the programs name their main window by.
+    static constexpr const char* mainWindowClass = "TForm1";
+    Node readDescription(const std::string& name) const;
+    // The description of `name`: the one read at start, once.
+    Node takeDescription(const std::string& name);
+
     std::unique_ptr<QApplication> qt_;
     std::string programPath_;
     std::string title_;
@@ -95,33 +111,14 @@ private:
     std::unique_ptr<QWindow> appWindow_;
     // The taskbar entry, the outer placement, minimise and restore.
     std::unique_ptr<DesktopSession> desktop_;
+    StartingDescription starting_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<FormWindow> window_;
     int showState_ = showState::startupDefault;
     bool running_ = false;
     int exitCode_ = 0;
-    // The error boxes: whether one is up, and the failures waiting for
-    // theirs (showException).
-    bool boxShown_ = false;
-    std::deque<std::string> pendingBoxes_;
-    bool ending_ = false;  // the loop was told to end
+    ErrorBoxes boxes_;
     static TApplication* instance_;
 };
-
-// The runtime-error report on standard error, and the end of the process
-// with exit code 217: the runtime cannot run as it should. `offset` is where
-// in the program the failure arose, as far as it is known.
-[[noreturn]] void endWithRuntimeError(std::uintptr_t offset);
-
-// SIGTERM and SIGHUP end the program with exit code 0: installed as the
-// runtime's first step of start-up (before Qt connects to the display), and
-// handed to the message loop once the application object watches for them.
-void installTerminationSignals();
-
-// Turns Qt's own fatal start-up errors (no display), and a thread Qt cannot
-// make at any time, into the runtime-error report with exit code 217
-// instead of an abort or a wait for good.
-void installStartupMessageHandler();
-void finishStartupMessageHandler();
 
 }  // namespace panel
