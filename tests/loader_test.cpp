@@ -344,6 +344,27 @@ TEST(Loading, ComponentsAreCreatedInDescriptionOrderAndOwnedByTheWindow)
     EXPECT_EQ(form->name(), "Form1");
 }
 
+TEST(Loading, AComponentIsReachedAsItsKindsClassOnly)
+{
+    FakeMetrics metrics;
+    auto form = build(panelText("TLabel L {\n}\nTGroupBox G {\n}\n"), metrics);
+    Component& label = get(*form, "L");
+    EXPECT_EQ(&asKind<Label>(label), &label);
+    EXPECT_EQ(&asKind<Control>(label), &label);
+    EXPECT_NO_THROW(asKind<WinControl>(get(*form, "G")));
+    // Another kind's class is refused, not read as a wrong object.
+    for (auto cast : {+[](const Component& c) { asKind<Button>(c); }, +[](const Component& c) { asKind<WinControl>(c); },
+                      +[](const Component& c) { asKind<Form>(c); }}) {
+        try {
+            cast(label);
+            ADD_FAILURE() << "a label taken for another kind's class";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), "EInvalidCast");
+            EXPECT_EQ(f.message(), "Invalid class typecast");
+        }
+    }
+}
+
 // The window's names against a plain map of folded names, through many
 // namings, renamings, clearings and ends of components: names that differ
 // only in letter case, runs of neighbours in the table that wrap around its

@@ -571,7 +571,8 @@ TEST(ScrollPosition, StaysWithinZeroAndRangeMinusClient)
 
 struct ShapeCase {
     const char* what;
-    int shape, width, height, pen;
+    ShapeType shape;
+    int width, height, pen;
     int x, y, w, h, corner;
 };
 

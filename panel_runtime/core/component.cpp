@@ -472,4 +472,6 @@ std::vector<PropertyInfo> ctl3DProperties()
     };
 }
 
+void refuseKindCast(const Component&) { throw failures::invalidCast(); }
+
 }  // namespace panel

@@ -280,6 +280,29 @@ private:
     bool parentCtl3D_ = true;
 };
 
+// The failure of a cast to a kind's class that `c` is not of.
+[[noreturn]] void refuseKindCast(const Component& c);
+
+// A component as the class its kind makes: the one way from a component to
+// its kind's own members, for a row or a painter that names its kind. A
+// component of another class is a fault in the runtime's own tables, an
+// EInvalidCast failure, never a wrong object read.
+template <class Kind>
+Kind& asKind(Component& c)
+{
+    if (auto* k = dynamic_cast<Kind*>(&c))
+        return *k;
+    refuseKindCast(c);
+}
+
+template <class Kind>
+const Kind& asKind(const Component& c)
+{
+    if (const auto* k = dynamic_cast<const Kind*>(&c))
+        return *k;
+    refuseKindCast(c);
+}
+
 // Shared property tables of the control families.
 // Left, Top, Width, Height (with the kind's size), Visible, Enabled.
 std::vector<PropertyInfo> controlProperties(int defaultWidth, int defaultHeight);

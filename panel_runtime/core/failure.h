@@ -32,6 +32,7 @@ namespace panel {
     X(Jpeg, EJPEG)                            \
     X(ConvertError, EConvertError)            \
     X(InvalidOperation, EInvalidOperation)    \
+    X(InvalidCast, EInvalidCast)              \
     X(Exception)
 
 enum class FailureKind { PANEL_FAILURE_KINDS(PANEL_ENUMERATOR) };
@@ -95,6 +96,7 @@ inline constexpr const char* notRegularFile = "Not a regular file";
 // settings of a serial port but has no way to claim a device.
 // A program's entry point asked for a second main window.
 inline constexpr const char* secondMainWindow = "The main window is already made: a program has one window, not also %s";
+inline constexpr const char* invalidCast = "Invalid class typecast";
 inline constexpr const char* portOpenUnsupported = "Opening a serial port is not supported in this build";
 }  // namespace text
 
@@ -179,6 +181,9 @@ PANEL_RAISE_ secondMainWindow(const std::string& name)
 {
     return Failure(FailureKind::InvalidOperation, format(text::secondMainWindow, {name}));
 }
+
+// A component taken for a class it is not of.
+PANEL_RAISE_ invalidCast() { return Failure(FailureKind::InvalidCast, text::invalidCast); }
 
 // A file could not be read, or written; `reason`, when not empty, says why
 // ("No such file or directory").

@@ -94,7 +94,7 @@ void Form::scaleClientSize(int m, int d)
         clientHeight_ = mulDiv(clientHeight_, m, d);
 }
 
-void Form::setWindowState(int v) { windowState_ = v; }
+void Form::setWindowState(WindowState v) { windowState_ = v; }
 
 // What the desktop cannot give the window. Its title bars have no help
 // button, and no window manager picks a window's size: it places a window
@@ -107,7 +107,7 @@ void Form::setBorderIcons(int v)
     borderIcons_ = v;
 }
 
-void Form::setPosition(int v)
+void Form::setPosition(Position v)
 {
     if (v == poDefault || v == poDefaultSizeOnly)
         throw failures::unhonouredValue();

@@ -76,18 +76,18 @@ public:
     bool clientHeightStored() const { return clientHeightStored_; }
     void scaleClientSize(int m, int d);
 
-    int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int v) { borderStyle_ = v; }
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle v) { borderStyle_ = v; }
     int borderIcons() const { return borderIcons_; }
     // A title-bar button that this desktop does not have is refused.
     void setBorderIcons(int v);
-    int windowState() const { return windowState_; }
-    void setWindowState(int v);
-    int position() const { return position_; }
+    WindowState windowState() const { return windowState_; }
+    void setWindowState(WindowState v);
+    Position position() const { return position_; }
     // A place or size that only the system could pick is refused.
-    void setPosition(int v);
-    int defaultMonitor() const { return defaultMonitor_; }
-    void setDefaultMonitor(int v) { defaultMonitor_ = v; }
+    void setPosition(Position v);
+    DefaultMonitor defaultMonitor() const { return defaultMonitor_; }
+    void setDefaultMonitor(DefaultMonitor v) { defaultMonitor_ = v; }
     bool autoScroll() const { return autoScroll_; }
     void setAutoScroll(bool v) { autoScroll_ = v; }
     bool keyPreview() const { return keyPreview_; }
@@ -122,11 +122,11 @@ private:
     bool oldCreateOrder_ = true;
     int clientWidth_ = 0, clientHeight_ = 0;
     bool clientWidthStored_ = false, clientHeightStored_ = false;
-    int borderStyle_ = bsSizeable;
+    BorderStyle borderStyle_ = bsSizeable;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-    int windowState_ = wsNormal;
-    int position_ = poDesigned;
-    int defaultMonitor_ = dmActiveForm;
+    WindowState windowState_ = wsNormal;
+    Position position_ = poDesigned;
+    DefaultMonitor defaultMonitor_ = dmActiveForm;
     bool autoScroll_ = true;
     bool keyPreview_ = false;
     ScrollBarSettings horz_, vert_;

@@ -295,7 +295,7 @@ public:
         if (isButton()) {
             if (static_cast<QAbstractButton*>(widget())->isDown())
                 s.pressed = true;
-            if (static_cast<const Button*>(controlOf(widget()))->isDefault())
+            if (asKind<Button>(*controlOf(widget())).isDefault())
                 s.defaultButton = true;
         }
         return s;

@@ -170,7 +170,7 @@ void drawCaption(QPainter& p, const Font& font, const QRect& at, std::string_vie
 
 void paintButton(QPainter& p, Control& button, const Look& look)
 {
-    const auto& b = static_cast<const Button&>(button);
+    const auto& b = asKind<Button>(button);
     QRect r(0, 0, toQtCoordinate(b.width()), toQtCoordinate(b.height()));
     p.fillRect(r, toQColor(colors::clBtnFace));
     if (look.pressed)
@@ -215,7 +215,7 @@ void paintButton(QPainter& p, Control& button, const Look& look)
 
 void paintGroupBoxFrame(QPainter& p, Control& groupBox, const Look&)
 {
-    const auto& g = static_cast<const WinControl&>(groupBox);
+    const auto& g = asKind<WinControl>(groupBox);
     QtTextMetrics metrics;
     const int h = metrics.lineHeight(g.font());
     const int w = toQtCoordinate(g.width()), ht = toQtCoordinate(g.height());
@@ -242,7 +242,7 @@ void paintGroupBoxFrame(QPainter& p, Control& groupBox, const Look&)
 
 void paintEditFrame(QPainter& p, Control& edit, const Look&)
 {
-    const auto& e = static_cast<const Edit&>(edit);
+    const auto& e = asKind<Edit>(edit);
     const QRect r(0, 0, toQtCoordinate(e.width()), toQtCoordinate(e.height()));
     QRect inner = r;
     if (e.borderStyle() == bsSingleBorder)
@@ -252,7 +252,7 @@ void paintEditFrame(QPainter& p, Control& edit, const Look&)
 
 void paintLabel(QPainter& p, Control& label, const Look&)
 {
-    const auto& l = static_cast<const Label&>(label);
+    const auto& l = asKind<Label>(label);
     const QRect r = toQRect(l);
     if (!l.transparent())
         p.fillRect(r, toQColor(l.color()));
@@ -264,7 +264,7 @@ void paintLabel(QPainter& p, Control& label, const Look&)
 
 void paintShape(QPainter& p, Control& shape, const Look&)
 {
-    const auto& s = static_cast<const Shape&>(shape);
+    const auto& s = asKind<Shape>(shape);
     const QRect box = toQRect(s);
     const ShapeGeometry g = shapeGeometry(s.shape(), box.width(), box.height(), toQtCoordinate(s.penWidth()));
     p.save();
@@ -277,6 +277,8 @@ void paintShape(QPainter& p, Control& shape, const Look&)
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
     static constexpr Qt::PenStyle penStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                  Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    static_assert(std::size(brushStyles) == bsDiagCross + 1, "one Qt brush for each brush style");
+    static_assert(std::size(penStyles) == psInsideFrame + 1, "one Qt pen for each pen style");
     // The pen's mode combines what the figure draws (its outline and its
     // fill alike) with what is beneath: each mode is the raster operation of
     // the same meaning. pmNop draws nothing; pmCopy is plain drawing.
@@ -303,12 +305,10 @@ void paintShape(QPainter& p, Control& shape, const Look&)
         p.restore();
         return;
     }
-    const int bs = std::clamp(s.brushStyle(), 0, 7);
-    const int ps = std::clamp(s.penStyle(), 0, 6);
     auto drawFigure = [&](QPainter& q) {
-        q.setBrush(QBrush(toQColor(s.brushColor()), brushStyles[bs]));
+        q.setBrush(QBrush(toQColor(s.brushColor()), brushStyles[s.brushStyle()]));
         QPen pen(toQColor(s.penColor()));
-        pen.setStyle(penStyles[ps]);
+        pen.setStyle(penStyles[s.penStyle()]);
         pen.setWidth(std::max(0, s.penWidth()));
         if (s.penWidth() <= 1)
             pen.setCosmetic(true);
@@ -355,14 +355,14 @@ void paintShape(QPainter& p, Control& shape, const Look&)
     }
     p.setClipRegion(QRegion(QBitmap::fromImage(layer.createAlphaMask())).translated(visible.topLeft()),
                     Qt::IntersectClip);
-    p.setCompositionMode(penModes[std::clamp(s.penMode(), 0, static_cast<int>(pmNotXor))]);
+    p.setCompositionMode(penModes[s.penMode()]);
     p.drawImage(visible.topLeft(), layer);
     p.restore();
 }
 
 void paintImage(QPainter& p, Control& image, const Look&)
 {
-    auto& i = static_cast<Image&>(image);
+    auto& i = asKind<Image>(image);
     Picture* picture = i.picture();
     if (!picture)
         return;

@@ -63,8 +63,8 @@ void paintContainer(QPainter& p, const WinControl& container, const QRect& dirty
 // to its top, middle or bottom (a label's Layout); with wordWrap the lines
 // also break at words within the rectangle's width (wrapLines).
 struct CaptionPlacement {
-    int alignment = taLeftJustify;
-    int layout = tlTop;
+    Alignment alignment = taLeftJustify;
+    TextLayout layout = tlTop;
     bool wordWrap = false;
 };
 

@@ -330,14 +330,14 @@ private:
 template <class Widget, class Model>
 QWidget* make(Control& c, FormWindow&, QWidget* parent, ControlWidget*& peer)
 {
-    auto* w = new Widget(static_cast<Model&>(c), parent);
+    auto* w = new Widget(asKind<Model>(c), parent);
     peer = w;
     return w;
 }
 
 QWidget* makeContainer(Control& c, FormWindow& window, QWidget* parent, ControlWidget*& peer)
 {
-    auto* w = new ContainerWidget(static_cast<WinControl&>(c), window, parent);
+    auto* w = new ContainerWidget(asKind<WinControl>(c), window, parent);
     peer = w;
     return w;
 }
@@ -351,7 +351,7 @@ QString spoken(std::string_view caption, bool accelerators)
 
 QString captionName(const Control& c) { return spoken(c.caption(), true); }
 
-QString labelName(const Control& c) { return spoken(c.caption(), static_cast<const Label&>(c).showAccelChar()); }
+QString labelName(const Control& c) { return spoken(c.caption(), asKind<Label>(c).showAccelChar()); }
 
 // A control that shows no text of its own (the count box, a bulb picture, a
 // status circle) is named by the caption of the group box around it, as a
@@ -370,7 +370,7 @@ QString groupName(const Control& c)
 // word for a colour, so none is made up.
 QString fillColour(const Control& c)
 {
-    const auto& shape = static_cast<const Shape&>(c);
+    const auto& shape = asKind<Shape>(c);
     return shape.brushStyle() == bsClear ? QString() : toQColor(shape.brushColor()).name();
 }
 

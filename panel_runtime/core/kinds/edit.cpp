@@ -35,7 +35,7 @@ const KindInfo& editKind()
         k.properties = join(k.properties, {property(
             "Height", types::integer,
             [](const Component& c) {
-                const auto& e = static_cast<const Edit&>(c);
+                const auto& e = asKind<Edit>(c);
                 return Typed{std::int64_t{heightByRule(e).value_or(21)}};
             },
             &Control::height, &Control::setHeight)});
@@ -78,7 +78,7 @@ void Edit::setAutoSize(bool v)
     adjustHeight();
 }
 
-void Edit::setBorderStyle(int v)
+void Edit::setBorderStyle(EditBorderStyle v)
 {
     borderStyle_ = v;
     adjustHeight();

@@ -23,8 +23,8 @@ public:
     void setReadOnly(bool v) { readOnly_ = v; notify(Aspect::Look); }
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool v);
-    int borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int v);
+    EditBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(EditBorderStyle v);
     int maxLength() const { return maxLength_; }
     // 0 (or a negative length, which limits nothing a box could hold): no
     // limit.
@@ -34,9 +34,9 @@ public:
     // or a byte above 126 (no character by itself in this system's UTF-8
     // text), cannot be drawn: refused.
     void setPasswordChar(int v);
-    int charCase() const { return charCase_; }
+    CharCase charCase() const { return charCase_; }
     // The case of the text shown and typed (the text stored is kept).
-    void setCharCase(int v) { charCase_ = v; notify(Aspect::Look); }
+    void setCharCase(CharCase v) { charCase_ = v; notify(Aspect::Look); }
     bool autoSelect() const { return autoSelect_; }
     void setAutoSelect(bool v) { autoSelect_ = v; }
     bool hideSelection() const { return hideSelection_; }
@@ -56,10 +56,10 @@ protected:
 private:
     bool readOnly_ = false;
     bool autoSize_ = true;
-    int borderStyle_ = bsSingleBorder;
+    EditBorderStyle borderStyle_ = bsSingleBorder;
     int maxLength_ = 0;
     int passwordChar_ = 0;
-    int charCase_ = ecNormal;
+    CharCase charCase_ = ecNormal;
     bool autoSelect_ = true;
     bool hideSelection_ = true;
 };

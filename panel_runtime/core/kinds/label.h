@@ -20,10 +20,10 @@ public:
 
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool v);
-    int alignment() const { return alignment_; }
-    void setAlignment(int v) { alignment_ = v; notify(Aspect::Look); }
-    int layout() const { return layout_; }
-    void setLayout(int v) { layout_ = v; notify(Aspect::Look); }
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment v) { alignment_ = v; notify(Aspect::Look); }
+    TextLayout layout() const { return layout_; }
+    void setLayout(TextLayout v) { layout_ = v; notify(Aspect::Look); }
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool v);
     bool showAccelChar() const { return showAccelChar_; }
@@ -47,8 +47,8 @@ protected:
 
 private:
     bool autoSize_ = true;
-    int alignment_ = taLeftJustify;
-    int layout_ = tlTop;
+    Alignment alignment_ = taLeftJustify;
+    TextLayout layout_ = tlTop;
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
     bool transparent_ = false;

@@ -36,7 +36,7 @@ const KindInfo& shapeKind()
     return kind;
 }
 
-ShapeGeometry shapeGeometry(int shape, int width, int height, int w)
+ShapeGeometry shapeGeometry(ShapeType shape, int width, int height, int w)
 {
     // In 64 bits and kept to what an int holds: a box and a pen may be as
     // large as an Integer reaches.
