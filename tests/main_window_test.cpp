@@ -5,6 +5,8 @@
 #include "qt_panel_support.h"
 
 #include "core/kinds/button.h"
+#include "core/kinds/kinds.h"
+#include "qt/kind_faces.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -361,6 +363,32 @@ TEST(KeyPreview, LeavesTheKeysAsTheyWere)
     w.key(Qt::Key_N);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(qobject_cast<QLineEdit*>(w.widget("Isi"))->text(), QStringLiteral("n"));
+}
+
+}  // namespace
+}  // namespace panel::qt_test
+
+namespace panel::qt_test {
+namespace {
+
+TEST(KindFaces, EveryKindADescriptionCanNameIsShownByItsOwnRow)
+{
+    // A kind added to the list without its row, or a row of the wrong
+    // family, shows here rather than as a control that never appears.
+    for (const KindInfo* kind : allKinds()) {
+        const KindFace* face = faceOf(*kind);
+        SCOPED_TRACE(kind->name);
+        if (!kind->visual()) {
+            EXPECT_EQ(face, nullptr);
+            continue;
+        }
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->kind, kind);
+        if (kind->windowed())
+            EXPECT_NE(face->makeWidget, nullptr);
+        else
+            EXPECT_TRUE(face->makeWidget == nullptr && face->paint != nullptr);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
-// The explicit table of kinds: a description can name exactly these.
+// The explicit table of kinds, in the list's order.
 #include "core/kinds/kinds.h"
 
 namespace panel {
 
 const std::vector<const KindInfo*>& allKinds()
 {
-    static const std::vector<const KindInfo*> table = {
-        &formKind(),  &groupBoxKind(), &labelKind(), &buttonKind(), &editKind(),
-        &imageKind(), &shapeKind(),    &timerKind(), &comPortKind(),
-    };
+#define PANEL_KIND_ENTRY(name) &name##Kind(),
+    static const std::vector<const KindInfo*> table = {PANEL_KINDS(PANEL_KIND_ENTRY)};
+#undef PANEL_KIND_ENTRY
     return table;
 }
 
