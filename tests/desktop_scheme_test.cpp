@@ -139,6 +139,37 @@ TEST(DesktopSchemeChange, RepaintsARunningPanelInTheNewColours)
         << "not classic again once the scheme is gone: " << ::testing::PrintToString(shown());
 }
 
+TEST(DisabledCaption, TakesTheSchemesDisabledTextColourOrTheClassicEtching)
+{
+    // The appliance panel's disabled "Aktifkan": under a scheme whose
+    // disabled text has a colour of its own (as a high-contrast one has),
+    // the caption's ink is that colour alone; without a scheme, the classic
+    // shadow grey over its white etching.
+    builtIn();
+    PanelWindow w(readSource("appliance_panel/appliance_panel.form"));
+    auto inks = [&] {
+        const QImage face = w.onScreen("BtnLmp_aktif").convertToFormat(QImage::Format_RGB32);
+        const QRgb faceColour = face.pixel(3, 3) & 0xFFFFFFu;
+        std::set<QRgb> found;
+        for (int y = 4; y < face.height() - 4; ++y)
+            for (int x = 4; x < face.width() - 4; ++x)
+                if ((face.pixel(x, y) & 0xFFFFFFu) != faceColour)
+                    found.insert(face.pixel(x, y) & 0xFFFFFFu);
+        return found;
+    };
+    ASSERT_FALSE(w.form().findComponent("BtnLmp_aktif")->asControl()->enabled());
+    EXPECT_EQ(inks(), (std::set<QRgb>{0x808080, 0xFFFFFF}));
+
+    QPalette highContrast = darkScheme();
+    highContrast.setColor(QPalette::All, QPalette::Button, Qt::black);
+    highContrast.setColor(QPalette::All, QPalette::ButtonText, Qt::white);
+    highContrast.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(0x00ff00));
+    QApplication::setPalette(highContrast);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inks() == std::set<QRgb>{0x00ff00}; }, 5000))
+        << "not in the scheme's disabled-text colour: " << ::testing::PrintToString(inks());
+    QApplication::setPalette(builtIn());
+}
+
 // Qt's own scroll bars are drawn in the panel's colours, not in Qt's lighter
 // grey: the same face as every control, with the same edges.
 TEST(ScrollBars, TakeThePanelsFace)

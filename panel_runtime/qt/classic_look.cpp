@@ -203,8 +203,13 @@ void paintButton(QPainter& p, Control& button, const Look& look)
     const CaptionPlacement centred{taCenter, tlCenter, b.wordWrap()};
     if (b.enabled()) {
         drawCaption(p, b.font(), at, caption, true, toQColor(b.font().color), centred);
+    } else if (desktopScheme()) {
+        // A desktop's scheme says how disabled text looks (a high-contrast
+        // one gives it a colour of its own): its disabled-text colour.
+        drawCaption(p, b.font(), at, caption, true, toQColor(colors::clGrayText), centred);
     } else {
-        // The greyed caption: an etched copy in highlight under the shadow.
+        // The classic greyed caption: an etched copy in highlight under the
+        // shadow.
         drawCaption(p, b.font(), at.translated(1, 1), caption, true, toQColor(colors::clBtnHighlight), centred);
         drawCaption(p, b.font(), at, caption, true, toQColor(colors::clBtnShadow), centred);
     }
