@@ -15,8 +15,8 @@ namespace panel {
 
 namespace {
 
-// SIGTERM and SIGHUP, which a desktop session sends when it ends, end the
-// program normally. The handler only writes to a socket that the loop
+// SIGTERM and SIGHUP, which a desktop session sends when it ends, and
+// SIGINT (Ctrl+C in a terminal), end the program normally. The handler only writes to a socket that the loop
 // watches; no thread and no timer.
 int signalSocket[2] = {-1, -1};
 // Only while a loop runs does anything read that socket. Outside one (the
@@ -80,6 +80,12 @@ void installTerminationSignals()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    // Ctrl+C in the terminal that started the panel ends it the same way.
+    // A shell starts a program in the background with SIGINT ignored, so
+    // that the terminal's Ctrl+C reaches only the job in front: that stays.
+    struct sigaction before{};
+    if (sigaction(SIGINT, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGINT, &sa, nullptr);
 }
 
 void watchTerminationSignals(QObject& loop, std::function<void()> onSignal)

@@ -21,7 +21,9 @@ namespace panel {
 // ("", the address itself, where no module holds it).
 std::pair<std::string, std::uintptr_t> codeLocation(const void* address);
 
-// SIGTERM and SIGHUP end the program with exit code 0: installed as the
+// SIGTERM, SIGHUP and SIGINT (unless the program was started with it
+// ignored, as in a shell's background) end the program with exit code 0,
+// through the message loop: installed as the
 // runtime's first step of start-up (before Qt connects to the display).
 // Outside a message loop that watches for them (LoopWatch), a signal ends
 // the process at once.

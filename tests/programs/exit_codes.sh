@@ -65,10 +65,12 @@ run_offscreen runtime_probe_noexcept "$out/noexcept.err"
 check "failure through a function that lets nothing out exits 217" 217 $?
 check "its runtime error line" "Runtime error 217 at 00000000" "$(grep -v '^QStandardPaths' "$out/noexcept.err")"
 
-# A normal run ended as a desktop session ends it: SIGTERM and SIGHUP give
-# exit code 0.
-for signal in TERM HUP; do
-    QT_QPA_PLATFORM=offscreen "$bin/runtime_probe" 2>"$out/probe.err" &
+# A normal run ended as a desktop session ends it, or by Ctrl+C in its
+# terminal: SIGTERM, SIGHUP and SIGINT give exit code 0. (A shell starts a
+# background job with SIGINT ignored; the probe is started as the job in
+# front would be, with SIGINT at its default.)
+for signal in TERM HUP INT; do
+    QT_QPA_PLATFORM=offscreen env --default-signal=INT "$bin/runtime_probe" 2>"$out/probe.err" &
     pid=$!
     sleep 0.5
     kill -"$signal" "$pid"
