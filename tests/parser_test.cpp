@@ -343,6 +343,13 @@ TEST(Parser, ATextInUtf16OrUtf32IsNamedAsSuch)
         EXPECT_EQ(f.message(), "Invalid stream format: the text is in UTF-16 or UTF-32, not in UTF-8");
         expectPlace(f.place(), 1, 1);
     }
+    // Nothing but NUL bytes is no text in any encoding, so not named as one.
+    for (const std::string& text : {"\0\0"s, "\0\0\0\0\0\0\0\0"s, std::string(4096, '\0')}) {
+        const Failure f = parseFailure(text);
+        EXPECT_EQ(f.kind(), "EReadError");
+        EXPECT_EQ(f.message(), "Invalid stream format") << text.size() << " NUL bytes";
+        expectPlace(f.place(), 1, 1);
+    }
 }
 
 // --- Malformed texts ------------------------------------------------------------

@@ -40,12 +40,14 @@ public:
     {
         // A UTF-8 byte-order mark (as some editors write one) is no part of
         // the text. A text in UTF-16 or UTF-32 (a mark of its own, or a NUL
-        // byte in its first character) is named as such rather than left to
-        // fail as an unknown character.
+        // byte beside a letter in its first character) is named as such
+        // rather than left to fail as an unknown character. Nothing but NUL
+        // bytes there is no text in any encoding: an invalid stream.
+        const bool firstCharacterIsWide = text_.size() >= 2 && (text_[0] == '\0' || text_[1] == '\0') &&
+                                          text_.substr(0, 4).find_first_not_of('\0') != std::string_view::npos;
         if (text_.substr(0, 3) == "\xEF\xBB\xBF")
             pos_ = 3;
-        else if (text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF" ||
-                 (text_.size() >= 2 && (text_[0] == '\0' || text_[1] == '\0')))
+        else if (text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF" || firstCharacterIsWide)
             throw failures::notUtf8(here());
         skipBlank();
         Node root;
