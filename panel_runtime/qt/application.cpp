@@ -13,7 +13,7 @@
 #include "qt/timer_service.h"
 #include "qt/window_style.h"
 #include "qt/desktop_session.h"
-#include "qt/panel_icon.xpm"
+#include "qt/program_icon.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -75,7 +75,7 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
     qt_ = std::make_unique<Loop>(argc, argv, *this);
     QApplication::setQuitOnLastWindowClosed(false);
     setUpPlatform();
-    QApplication::setWindowIcon(QIcon(QPixmap(panel_icon_xpm)));
+    QApplication::setWindowIcon(programIcon());
 
     // Timers are armed through the loop; a failure escaping a timer's
     // handler goes to the error box like any other.
