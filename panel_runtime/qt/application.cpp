@@ -24,6 +24,14 @@ namespace panel {
 
 TApplication* TApplication::instance_ = nullptr;
 
+namespace {
+
+// How long a start-up waits for the display, its connection and Qt's set-up
+// on it (a fraction of a second on any machine the panels run on).
+constexpr unsigned displayAnswerSeconds = 10;
+
+}  // namespace
+
 // The message loop's dispatch: a failure escaping any window's processing of
 // a message is shown in the error box, and the loop goes on.
 class TApplication::Loop : public QApplication {
@@ -72,7 +80,13 @@ TApplication::TApplication(int& argc, char** argv, std::string programPath, Reso
         }
     }
     preparePlatform(facts);
-    qt_ = std::make_unique<Loop>(argc, argv, *this);
+    {
+        // Qt waits for the display's answer to the connection without a
+        // limit; a display that never answers would hold the program for
+        // good, with no window and no message.
+        const DisplayWatchdog watchdog(displayAnswerSeconds);
+        qt_ = std::make_unique<Loop>(argc, argv, *this);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     setUpPlatform();
     QApplication::setWindowIcon(programIcon());

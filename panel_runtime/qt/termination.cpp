@@ -37,7 +37,38 @@ void onSignal(int)
     [[maybe_unused]] auto n = ::write(signalSocket[0], &c, 1);
 }
 
+// The report the watchdog writes, made before it is armed: a signal
+// handler may only write what is ready.
+RuntimeErrorText watchdogReport{};
+
+void onDisplaySilent(int)
+{
+    const char* text = watchdogReport.c_str();
+    std::size_t length = 0;
+    while (text[length])
+        ++length;
+    [[maybe_unused]] auto n = ::write(STDERR_FILENO, text, length);
+    [[maybe_unused]] auto m = ::write(STDERR_FILENO, "\n", 1);
+    ::_exit(217);
+}
+
 }  // namespace
+
+DisplayWatchdog::DisplayWatchdog(unsigned seconds)
+{
+    watchdogReport = runtimeErrorText(217, 0);
+    struct sigaction sa{};
+    sa.sa_handler = onDisplaySilent;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &before_);
+    ::alarm(seconds);
+}
+
+DisplayWatchdog::~DisplayWatchdog()
+{
+    ::alarm(0);
+    sigaction(SIGALRM, &before_, nullptr);
+}
 
 LoopWatch::LoopWatch() : before_(loopWatches) { loopWatches = signalSocket[1] >= 0 ? 1 : 0; }
 LoopWatch::~LoopWatch() { loopWatches = before_; }

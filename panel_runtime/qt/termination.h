@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <signal.h>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,22 @@ void installTerminationSignals();
 // Hands the signals to the message loop of `loop`'s thread: `onSignal` runs
 // from the loop for each burst of them.
 void watchTerminationSignals(QObject& loop, std::function<void()> onSignal);
+
+// While this lives, a start-up that waits longer than `seconds` for the
+// display (a server that accepts the connection and never answers, or
+// answers half) ends the program with the runtime-error report and exit
+// code 217. Armed only around the connection to the display, and disarmed
+// as soon as it is made: a running panel has no timer.
+class DisplayWatchdog {
+public:
+    explicit DisplayWatchdog(unsigned seconds);
+    ~DisplayWatchdog();
+    DisplayWatchdog(const DisplayWatchdog&) = delete;
+    DisplayWatchdog& operator=(const DisplayWatchdog&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
 
 // A loop that takes the signals runs for as long as this lives.
 class LoopWatch {
