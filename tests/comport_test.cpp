@@ -292,11 +292,18 @@ TEST_P(SerialPanelPort, ConnectedReadTrueOpensAtTheEndOfLoading)
 {
     Node root = description();
     serial_test::store(portNode(root), "Connected", id("True"));
+    const SourcePlace stored{"panel.form", 99, 5};
+    portNode(root).assignments.back().place = stored;
     try {
         serial_test::build(root, metrics);
         FAIL() << "the end of loading must try to open";
     } catch (const Failure& f) {
+        EXPECT_EQ(f.kind(), "ENotSupported");
         EXPECT_EQ(f.message(), "Opening a serial port is not supported in this build");
+        // Refused at the place of the value that asked for it.
+        EXPECT_EQ(f.place().file, stored.file);
+        EXPECT_EQ(f.place().line, stored.line);
+        EXPECT_EQ(f.place().column, stored.column);
     }
     // Read True and then False: the last value read decides.
     serial_test::store(portNode(root), "Connected", id("False"));

@@ -474,4 +474,17 @@ std::vector<PropertyInfo> ctl3DProperties()
 
 void refuseKindCast(const Component&) { throw failures::invalidCast(); }
 
+namespace {
+const SourcePlace* placeInProgress = nullptr;
+}  // namespace
+
+const SourcePlace* assignmentInProgress() { return placeInProgress; }
+
+AssignmentInProgress::AssignmentInProgress(const SourcePlace& place) : before_(placeInProgress)
+{
+    placeInProgress = &place;
+}
+
+AssignmentInProgress::~AssignmentInProgress() { placeInProgress = before_; }
+
 }  // namespace panel

@@ -280,6 +280,22 @@ private:
     bool parentCtl3D_ = true;
 };
 
+// While loading: the place of the stored value being given to a component
+// (the loader's apply), for a value that takes effect only at the end of
+// loading and may be refused there with its place; null between values.
+const SourcePlace* assignmentInProgress();
+
+class AssignmentInProgress {
+public:
+    explicit AssignmentInProgress(const SourcePlace& place);
+    ~AssignmentInProgress();
+    AssignmentInProgress(const AssignmentInProgress&) = delete;
+    AssignmentInProgress& operator=(const AssignmentInProgress&) = delete;
+
+private:
+    const SourcePlace* before_;
+};
+
 // The failure of a cast to a kind's class that `c` is not of.
 [[noreturn]] void refuseKindCast(const Component& c);
 

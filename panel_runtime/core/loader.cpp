@@ -26,6 +26,7 @@ void apply(Component& c, const Assignment& a)
     if (!typed)
         readError(c, a, text::invalidValue);
     try {
+        const AssignmentInProgress inProgress(a.place);
         p.set(c, *typed);
     } catch (const std::exception& e) {
         // A kind's own fault while taking the value (a damaged picture), or

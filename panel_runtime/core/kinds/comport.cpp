@@ -38,7 +38,10 @@ TCustomComPort::~TCustomComPort()
 void TCustomComPort::setConnected(bool v)
 {
     if (loading()) {
-        connectWhenLoaded_ = v;
+        // The last value read decides.
+        connectPlace_.reset();
+        if (v)
+            connectPlace_ = std::make_unique<SourcePlace>(assignmentInProgress() ? *assignmentInProgress() : place);
         return;
     }
     if (v)
@@ -56,8 +59,14 @@ void TCustomComPort::open()
 
 void TCustomComPort::loaded()
 {
-    if (connectWhenLoaded_)
+    if (!connectPlace_)
+        return;
+    try {
         open();
+    } catch (Failure& f) {
+        f.setPlace(*connectPlace_);
+        throw;
+    }
 }
 
 namespace {

@@ -210,7 +210,8 @@ public:
     // Closing a closed port does nothing.
     void close() {}
 
-    // End of loading: opens the port only when Connected was read as True.
+    // End of loading: opens the port only when Connected was read as True;
+    // the refusal carries the place of that value.
     void loaded() override;
 
     // Where the component stood on the design surface; no effect at run time.
@@ -235,7 +236,8 @@ private:
     std::unique_ptr<TComFlowControl> flowControl_;
     std::unique_ptr<TComTimeouts> timeouts_;
     std::unique_ptr<TComBuffer> buffer_;
-    bool connectWhenLoaded_ = false;
+    // Connected read as True while loading: where it was read.
+    std::unique_ptr<SourcePlace> connectPlace_;
     int designLeft_ = 0;
     int designTop_ = 0;
 };
