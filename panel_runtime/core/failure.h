@@ -97,6 +97,7 @@ inline constexpr const char* notRegularFile = "Not a regular file";
 // A program's entry point asked for a second main window.
 inline constexpr const char* secondMainWindow = "The main window is already made: a program has one window, not also %s";
 inline constexpr const char* invalidCast = "Invalid class typecast";
+inline constexpr const char* showCommandTooLate = "The show command is given before the main window is made";
 inline constexpr const char* portOpenUnsupported = "Opening a serial port is not supported in this build";
 }  // namespace text
 
@@ -181,6 +182,9 @@ PANEL_RAISE_ secondMainWindow(const std::string& name)
 {
     return Failure(FailureKind::InvalidOperation, format(text::secondMainWindow, {name}));
 }
+
+// A program gave its show command after making its main window.
+PANEL_RAISE_ showCommandTooLate() { return Failure(FailureKind::InvalidOperation, text::showCommandTooLate); }
 
 // A component taken for a class it is not of.
 PANEL_RAISE_ invalidCast() { return Failure(FailureKind::InvalidCast, text::invalidCast); }

@@ -144,8 +144,8 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     window->onCloseRequested = [this] { terminate(); };
     window->onFailure = [this](const Failure& f) { showException(f); };
     window->setWindowIcon(QApplication::windowIcon());
-    const StartAs startAs = startAsOf(startupShowCommand(*form, showState_));
-    desktop_->announceMainWindow(*window, *form, startAs);
+    startAs_ = startAsOf(startupShowCommand(*form, showState_));
+    desktop_->announceMainWindow(*window, *form, startAs_);
     loadComponents(*form, root);
     window->buildContents();
     // Where and as large as stored, scaled; the desktop session fits the
@@ -183,6 +183,16 @@ Node TApplication::takeDescription(const std::string& name)
     return readDescription(name);
 }
 
+void TApplication::setStartupShowState(int state)
+{
+    // A window already announced to the desktop in another state would be
+    // shown by a window manager still answering the first (a taskbar entry
+    // mapped, then minimised while the manager reports it mapped).
+    if (form_)
+        throw failures::showCommandTooLate();
+    showState_ = state;
+}
+
 void TApplication::endWithFailure(const std::exception& e)
 {
     const std::string report = startupErrorReport(failures::fromException(e));
@@ -202,7 +212,7 @@ void TApplication::run()
         running_ = false;
         return;
     }
-    desktop_->showProgram(*window_, *form_, startAsOf(startupShowCommand(*form_, showState_)));
+    desktop_->showProgram(*window_, *form_, startAs_);
     {
         const LoopWatch watch;
         exitCode_ = qt_->exec();

@@ -11,6 +11,7 @@
 #include "qt/qt_metrics.h"
 #include "qt/qt_messages.h"
 #include "qt/termination.h"
+#include "qt/x11_show.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -75,8 +76,10 @@ public:
     FormWindow* mainWindow() const { return window_.get(); }
     QWindow* applicationWindow() const { return appWindow_.get(); }
 
-    // The show command the starting program passed (showState).
-    void setStartupShowState(int state) { showState_ = state; }
+    // The show command the starting program passed (showState), given
+    // before the main window is made: the desktop's part of the show starts
+    // with the window, in that command. Given later, it is a failure.
+    void setStartupShowState(int state);
 
     // The start-up error box's text for a failure while building.
     std::string startupErrorReport(const Failure& f) const;
@@ -115,6 +118,8 @@ private:
     std::unique_ptr<Form> form_;
     std::unique_ptr<FormWindow> window_;
     int showState_ = showState::startupDefault;
+    // How the main window is shown, decided as it is made.
+    StartAs startAs_ = StartAs::Normal;
     bool running_ = false;
     int exitCode_ = 0;
     ErrorBoxes boxes_;

@@ -18,9 +18,11 @@
 int main(int argc, char** argv)
 {
     Application->initialize();
-    Application->createForm(TForm1, Form1);
+    // The starting program's show command comes before the window, as a
+    // starting program gives it before the program runs.
     if (argc > 1)
         Application->setStartupShowState(std::atoi(argv[1]));
+    Application->createForm(TForm1, Form1);
     if (argc > 2 && std::strcmp(argv[2], "error") == 0) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -61,6 +61,12 @@ check "second main window exits 1" 1 $?
 check "second main window text" \
     "Exception EInvalidOperation in module runtime_probe_two_windows at XXXXXXXX.|The main window is already made: a program has one window, not also TForm1." \
     "$(tr -d '\r' <"$out/two.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
+# The show command given after the window is made: the same.
+run_offscreen runtime_probe_late_show "$out/late.err"
+check "late show command exits 1" 1 $?
+check "late show command text" \
+    "Exception EInvalidOperation in module runtime_probe_late_show at XXXXXXXX.|The show command is given before the main window is made." \
+    "$(tr -d '\r' <"$out/late.err" | grep -v '^QStandardPaths' | sed -E 's/ at [0-9A-F]{8}\./ at XXXXXXXX./' | paste -sd '|')"
 run_offscreen runtime_probe_noexcept "$out/noexcept.err"
 check "failure through a function that lets nothing out exits 217" 217 $?
 check "its runtime error line" "Runtime error 217 at 00000000" "$(grep -v '^QStandardPaths' "$out/noexcept.err")"
