@@ -75,9 +75,23 @@ check "its runtime error line" "Runtime error 217 at 00000000" "$(grep -v '^QSta
 # terminal: SIGTERM, SIGHUP and SIGINT give exit code 0. (A shell starts a
 # background job with SIGINT ignored; the probe is started as the job in
 # front would be, with SIGINT at its default.)
+# The signal goes once the probe's handler of it is in (and half a second
+# later, into its loop): a slow start (a loaded machine, the sanitizers)
+# would otherwise meet the default action, a moment that is not the
+# program's.
+catches() {  # pid signal-number
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+    [[ -n $mask ]] && (((16#$mask >> ($2 - 1)) & 1))
+}
 for signal in TERM HUP INT; do
     QT_QPA_PLATFORM=offscreen env --default-signal=INT "$bin/runtime_probe" 2>"$out/probe.err" &
     pid=$!
+    number=$(kill -l "$signal")
+    for _ in $(seq 600); do
+        catches "$pid" "$number" && break
+        sleep 0.1
+    done
     sleep 0.5
     kill -"$signal" "$pid"
     wait "$pid"
