@@ -62,7 +62,9 @@ struct World {
     bool hintsWritten = false, asked = false, frameSet = false;
     bool entryMapped = false, entryMinimized = false, ended = false;
     bool placed = false, placedFramed = false, maximized = false;
-    int mainShows = 0, mainMaps = 0, placementChecks = 0, actionsAfterEnd = 0;
+    bool mainMinimized = false, mainActive = false, entryIsMain = false;
+    bool noTaskbar = false;  // the manager keeps no taskbar (it cannot leave a window out of one)
+    int mainShows = 0, mainMaps = 0, placementChecks = 0, frameFollows = 0, actionsAfterEnd = 0;
     std::vector<std::string> faults;
 
     void fault(const std::string& what) { faults.push_back(what); }
@@ -92,6 +94,8 @@ struct World {
             hintsWritten = true;
             break;
         case A::AskFrame:
+            if (noTaskbar)
+                fault("asked a manager whose answer no entry's map could stand in for");
             if (!hintsWritten)
                 fault("asked about the frame before its hints were written");
             if (manager == Manager::None)
@@ -105,6 +109,8 @@ struct World {
                 fault("left out of the taskbar after the map");
             break;
         case A::ShowEntry:
+            if (entryIsMain)
+                break;  // the main window is the entry: nothing else is mapped
             if (entryMapped || entryMinimized)
                 break;  // already shown: no second map
             entryMapped = true;
@@ -113,6 +119,9 @@ struct World {
                 setFrame();
             break;
         case A::MinimizeEntry:
+            // Minimised as it is mapped, when it was not shown yet.
+            if (!entryMinimized && entryMapped)
+                fromServer.push_back({E::EntryMinimized});
             entryMinimized = true;
             break;
         case A::RestoreEntry:
@@ -121,6 +130,16 @@ struct World {
                 entryMapped = true;
                 fromServer.push_back({E::EntryRestored});
             }
+            break;
+        case A::FollowFrame:
+            ++frameFollows;
+            break;
+        case A::EntryToMain:
+            if (entryIsMain)
+                fault("the entry given to the main window twice");
+            entryIsMain = true;
+            break;
+        case A::CalmEntry:
             break;
         case A::PlaceMain:
             placed = true;
@@ -138,6 +157,7 @@ struct World {
             break;
         case A::ShowMain:
             ++mainShows;
+            mainActive = true;
             if (!placed)
                 fault("main window shown before it was placed");
             if (manager == Manager::AnswersAtMap)
@@ -150,14 +170,41 @@ struct World {
                 fault("placement checked before the map");
             break;
         case A::ActivateMain:
+            if (mainShows == 0)
+                fault("activated before the main window was shown");
+            if (mainMinimized) {
+                // The manager maps it again as it restores it.
+                mainMinimized = false;
+                fromServer.push_back({E::MainRestored});
+                fromServer.push_back({E::MainMapped});
+            }
+            mainActive = true;
+            break;
         case A::MinimizeMain:
             if (mainShows == 0)
-                fault(std::string(panel::nameOf(action)) + " before the main window was shown");
+                fault("minimised before the main window was shown");
+            if (!mainMinimized)
+                fromServer.push_back({E::MainMinimized});
+            mainMinimized = true;
+            mainActive = false;
             break;
         case A::HideEntry:
         case A::DestroyEntry:
             ended = true;
             break;
+        }
+    }
+
+    // A change of state is told as the state is when the program reads it:
+    // one undone meanwhile is no change any more.
+    bool outdated(const ShowEvent& event) const
+    {
+        switch (event.kind) {
+        case E::MainMinimized: return !mainMinimized;
+        case E::MainRestored: return mainMinimized;
+        case E::EntryMinimized: return !entryMinimized;
+        case E::EntryRestored: return entryMinimized;
+        default: return false;
         }
     }
 
@@ -192,7 +239,8 @@ int everyOrder(World world, const std::vector<ShowEvent>& calls, const std::func
         w.fromServer.pop_front();
         if (event.kind == E::MainMapped)
             ++w.mainMaps;
-        w.deliver(event);
+        if (!w.outdated(event))
+            w.deliver(event);
         orders += everyOrder(w, calls, check, next);
         any = true;
     }
@@ -215,6 +263,12 @@ const Manager allManagers[] = {Manager::AnswersAtOnce, Manager::AnswersLate, Man
                                Manager::NeverAnswers, Manager::None};
 
 ShowEvent announce(StartAs startAs, Manager m) { return {E::Announce, startAs, m != Manager::None}; }
+ShowEvent announceWithoutTaskbar(StartAs startAs)
+{
+    ShowEvent event{E::Announce, startAs};
+    event.managerHasTaskbar = false;
+    return event;
+}
 ShowEvent showAs(StartAs startAs) { return {E::Show, startAs}; }
 
 TEST(X11Show, OpensOnceAtItsPlaceWhateverTheOrderOfAnswers)
@@ -335,10 +389,16 @@ TEST(X11Show, AWindowManagerRestartedWhileThePanelRunsChangesNothing)
         world.manager = manager;
         everyOrder(world, {announce(StartAs::Normal, manager), showAs(StartAs::Normal)}, [&](const World& shown) {
             World w = shown;
+            const int shows = w.mainShows;
             const auto before = w.log.size();
             for (const E kind : {E::FrameAnswered, E::EntryMapped, E::MainMapped, E::FrameAnswered})
                 w.deliver({kind});
-            EXPECT_EQ(w.log.size() - before, 4u) << "acted on a restart:\n" << w.report();
+            // Only the new frame is followed (where the window still stands
+            // as placed: the executor's part).
+            EXPECT_EQ(w.log.size() - before, 4u + static_cast<std::size_t>(w.frameFollows - shown.frameFollows))
+                << "acted on a restart:\n"
+                << w.report();
+            EXPECT_EQ(w.mainShows, shows);
             EXPECT_EQ(w.show.stage(), ShowStage::Shown);
         });
     }
@@ -404,6 +464,155 @@ TEST(X11Show, WithdrawingAfterTheShowIsNotTheEnd)
     show.handle(showAs(StartAs::Normal));
     EXPECT_TRUE(show.handle({E::Withdraw}).empty());
     EXPECT_EQ(show.handle({E::End}), std::vector<ShowAction>{A::HideEntry});
+}
+
+// A shown program under a manager that answers at once, every echo of the
+// server delivered.
+World shownProgram()
+{
+    World world;
+    world.deliver(announce(StartAs::Normal, world.manager));
+    world.deliver(showAs(StartAs::Normal));
+    while (!world.fromServer.empty() || !world.posted.empty()) {
+        auto& queue = world.fromServer.empty() ? world.posted : world.fromServer;
+        const ShowEvent event = queue.front();
+        queue.pop_front();
+        if (event.kind == E::MainMapped)
+            ++world.mainMaps;
+        if (!world.outdated(event))
+            world.deliver(event);
+    }
+    return world;
+}
+
+TEST(X11Show, MinimisedAndRestoredAsAWholeWhicheverWindowIsTouched)
+{
+    // Minimised by the program, by the main window's title bar (the window
+    // manager minimises the main window) or from the taskbar (it minimises
+    // the entry's window); restored by the program, a click on the taskbar
+    // entry (the entry comes back, or is offered the focus), or a pager
+    // (the main window comes back). Every order of the server's echoes.
+    struct Touch {
+        const char* name;
+        ShowEvent event;
+        void (*byManager)(World&);  // what the manager did before it said so
+    };
+    const Touch minimises[] = {
+        {"program", {E::Minimize}, [](World&) {}},
+        {"title bar", {E::MainMinimized}, [](World& w) { w.mainMinimized = true, w.mainActive = false; }},
+        {"taskbar", {E::EntryMinimized}, [](World& w) { w.entryMinimized = true; }},
+    };
+    const Touch restores[] = {
+        {"program", {E::Restore}, [](World&) {}},
+        {"taskbar click", {E::EntryRestored}, [](World& w) { w.entryMinimized = false; }},
+        {"pager", {E::MainRestored}, [](World& w) {
+             w.mainMinimized = false;
+             w.mainActive = true;
+             w.fromServer.push_back({E::MainMapped});
+         }},
+    };
+    const World shown = shownProgram();
+    ASSERT_EQ(shown.show.stage(), ShowStage::Shown) << shown.report();
+    for (const Touch& minimise : minimises)
+        for (const Touch& restore : restores) {
+            SCOPED_TRACE(std::string("minimised by the ") + minimise.name + ", restored by the " + restore.name);
+            World start = shown;
+            minimise.byManager(start);
+            everyOrder(start, {minimise.event}, [&](const World& minimised) {
+                EXPECT_TRUE(minimised.faults.empty()) << minimised.report();
+                EXPECT_TRUE(minimised.mainMinimized && minimised.entryMinimized) << minimised.report();
+                EXPECT_EQ(minimised.show.stage(), ShowStage::Minimized) << minimised.report();
+                // The manager hands the focus on to the entry as the main
+                // window goes: that is no restore.
+                World back = minimised;
+                back.deliver({E::FocusOffered});
+                back.deliver({E::EntryActivated});
+                EXPECT_EQ(back.show.stage(), ShowStage::Minimized) << back.report();
+                restore.byManager(back);
+                everyOrder(back, {restore.event}, [&](const World& restored) {
+                    EXPECT_TRUE(restored.faults.empty()) << restored.report();
+                    EXPECT_FALSE(restored.mainMinimized || restored.entryMinimized) << restored.report();
+                    EXPECT_TRUE(restored.mainActive) << restored.report();
+                    EXPECT_EQ(restored.mainShows, 1) << restored.report();
+                    EXPECT_EQ(restored.show.stage(), ShowStage::Shown) << restored.report();
+                });
+            });
+        }
+}
+
+TEST(X11Show, AFrameSetAfterTheMapIsFollowed)
+{
+    // A manager that answers no question sets the frame as it maps the
+    // window, before or after the program hears of the map; one that came
+    // later sets it at any time. The first map is checked; every frame
+    // set after it is followed.
+    for (const bool frameFirst : {true, false}) {
+        World world;
+        world.manager = Manager::NeverAnswers;
+        world.deliver(announce(StartAs::Normal, Manager::None));
+        world.deliver(showAs(StartAs::Normal));
+        ASSERT_EQ(world.show.stage(), ShowStage::Placing) << world.report();
+        world.fromServer.clear();
+        const std::vector<E> order = frameFirst ? std::vector<E>{E::FrameAnswered, E::MainMapped}
+                                                : std::vector<E>{E::MainMapped, E::FrameAnswered};
+        for (const E kind : order)
+            world.deliver({kind});
+        EXPECT_EQ(world.placementChecks, 1) << world.report();
+        EXPECT_EQ(world.frameFollows, frameFirst ? 0 : 1) << world.report();
+        world.deliver({E::FrameAnswered});
+        EXPECT_EQ(world.frameFollows, frameFirst ? 1 : 2) << world.report();
+    }
+}
+
+TEST(X11Show, AManagerThatWillNotMinimiseASkippedWindowGetsTheMainWindowAsEntry)
+{
+    // It says so as it manages the main window: the main window takes the
+    // entry over once, and minimising and restoring still work on it.
+    World world = shownProgram();
+    world.deliver({E::MinimizeRefused});
+    world.deliver({E::MinimizeRefused});
+    EXPECT_TRUE(world.entryIsMain) << world.report();
+    EXPECT_TRUE(world.faults.empty()) << world.report();
+    everyOrder(world, {{E::Minimize}, {E::Restore}}, [](const World& w) {
+        EXPECT_TRUE(w.faults.empty()) << w.report();
+        EXPECT_FALSE(w.mainMinimized) << w.report();
+        EXPECT_EQ(w.show.stage(), ShowStage::Shown) << w.report();
+    });
+}
+
+TEST(X11Show, WithoutATaskbarTheMainWindowIsTheProgramsOneWindow)
+{
+    // A tiling manager leaves no window out of a taskbar: no entry's window
+    // is mapped, nothing waits for one, and a program started minimised
+    // shows, since nothing could restore it.
+    for (const StartAs startAs : {StartAs::Normal, StartAs::Maximized, StartAs::Minimized}) {
+        SCOPED_TRACE(nameOf(startAs));
+        World world;
+        world.manager = Manager::NeverAnswers;
+        world.noTaskbar = true;
+        everyOrder(world, {announceWithoutTaskbar(startAs), showAs(startAs)}, [&](const World& w) {
+            EXPECT_TRUE(w.faults.empty()) << w.report();
+            EXPECT_TRUE(w.entryIsMain) << w.report();
+            EXPECT_FALSE(w.entryMapped || w.entryMinimized) << w.report();
+            EXPECT_EQ(w.mainShows, 1) << w.report();
+            EXPECT_EQ(w.maximized, startAs == StartAs::Maximized) << w.report();
+            EXPECT_EQ(w.show.stage(), ShowStage::Shown) << w.report();
+        });
+    }
+}
+
+TEST(X11Show, TheEntryNeverAsksForAttention)
+{
+    // A manager that marks the entry as asking for attention (as it maps
+    // it without activating it) has the mark taken back, at every stage but
+    // the end.
+    for (int stage = 0; stage < static_cast<int>(ShowStage::Ended); ++stage) {
+        const auto s = static_cast<ShowStage>(stage);
+        EXPECT_EQ(nextStep(s, StartAs::Normal, {E::EntryAsked}).actions, std::vector<ShowAction>{A::CalmEntry})
+            << nameOf(s);
+        EXPECT_EQ(nextStep(s, StartAs::Normal, {E::EntryAsked}).next, s) << nameOf(s);
+    }
+    EXPECT_TRUE(nextStep(ShowStage::Ended, StartAs::Normal, {E::EntryAsked}).actions.empty());
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ void X11Desktop::internAtoms()
 {
     static const char* const names[AtomCount] = {
         "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
-        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+        "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION",
+        "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ICON_NAME", "UTF8_STRING",
+        "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
     };
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
@@ -101,33 +103,35 @@ void X11Desktop::internAtoms()
 std::uint32_t X11Desktop::window(const QWidget& w) const { return static_cast<std::uint32_t>(w.winId()); }
 std::uint32_t X11Desktop::window(const QWindow& w) const { return static_cast<std::uint32_t>(w.winId()); }
 
-bool X11Desktop::windowManagerSupports(std::uint32_t atom) const
+X11Desktop::ManagerFacts X11Desktop::readManager() const
 {
     // A window manager announces itself by a check window on the root window
     // and lists what it supports in _NET_SUPPORTED. Both asked at once: one
     // round trip to the server.
     auto check = xcb_get_property(connection_, 0, root_, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1);
     auto supported = xcb_get_property(connection_, 0, root_, atoms_[NetSupported], XCB_ATOM_ATOM, 0, 4096);
-    bool managed = false;
+    ManagerFacts facts;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, check, nullptr)) {
-        managed = reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
+        facts.running =
+            reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
         std::free(reply);
     }
-    if (!managed) {
+    if (!facts.running) {
         xcb_discard_reply(connection_, supported.sequence);
-        return false;
+        return facts;
     }
-    bool found = false;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, supported, nullptr)) {
         if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
             const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
             const int n = xcb_get_property_value_length(reply) / 4;
-            for (int i = 0; i < n && !found; ++i)
-                found = list[i] == atom;
+            for (int i = 0; i < n; ++i) {
+                facts.answersFrames = facts.answersFrames || list[i] == atoms_[NetRequestFrameExtents];
+                facts.skipsTaskbar = facts.skipsTaskbar || list[i] == atoms_[NetWmStateSkipTaskbar];
+            }
         }
         std::free(reply);
     }
-    return found;
+    return facts;
 }
 
 bool X11Desktop::readFrameExtents(std::uint32_t w, QMargins& extents) const
@@ -155,7 +159,11 @@ void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& form, Start
     // components are read and the window scaled with them.
     if (holdsSize(windowStyleOf(form)))
         mainWindow.setFixedSize(openingOf(form, {}).client.size());
-    take({ShowEventKind::Announce, startAs, windowManagerSupports(atoms_[NetRequestFrameExtents])});
+    ShowEvent announce{ShowEventKind::Announce, startAs};
+    const ManagerFacts facts = readManager();
+    announce.managerAnswersFrames = facts.answersFrames;
+    announce.managerHasTaskbar = !facts.running || facts.skipsTaskbar;
+    take(announce);
 }
 
 void X11Desktop::showProgram(QWidget& mainWindow, const Form& form, StartAs startAs)
@@ -172,8 +180,17 @@ void X11Desktop::endProgram() { take({ShowEventKind::End}); }
 
 void X11Desktop::take(const ShowEvent& event)
 {
-    for (const ShowAction action : show_.handle(event))
-        perform(action);
+    pending_.push_back(event);
+    if (taking_)
+        return;
+    taking_ = true;
+    while (!pending_.empty()) {
+        const ShowEvent next = pending_.front();
+        pending_.pop_front();
+        for (const ShowAction action : show_.handle(next))
+            perform(action);
+    }
+    taking_ = false;
     xcb_flush(connection_);
 }
 
@@ -202,7 +219,8 @@ void X11Desktop::perform(ShowAction action)
         break;
     case ShowAction::MinimizeEntry:
         prepareApplicationWindow();
-        entry.showMinimized();
+        if (!entry.isVisible() || !(entry.windowStates() & Qt::WindowMinimized))
+            entry.showMinimized();
         break;
     case ShowAction::RestoreEntry:
         if (entry.windowStates() & Qt::WindowMinimized)
@@ -232,18 +250,27 @@ void X11Desktop::perform(ShowAction action)
     case ShowAction::CheckPlacement:
         checkPlacement();
         break;
+    case ShowAction::FollowFrame:
+        followFrame();
+        break;
     case ShowAction::ActivateMain:
         activateMainWindow();
         break;
     case ShowAction::MinimizeMain:
-        // The window manager minimises the application window with it.
-        mainWindow_->showMinimized();
+        if (!(mainWindow_->windowState() & Qt::WindowMinimized))
+            mainWindow_->showMinimized();
         break;
     case ShowAction::HideEntry:
         entry.hide();
         break;
     case ShowAction::DestroyEntry:
         entry.destroy();
+        break;
+    case ShowAction::EntryToMain:
+        giveEntryToMainWindow();
+        break;
+    case ShowAction::CalmEntry:
+        changeState(window(entry), false, atoms_[NetWmStateDemandsAttention]);
         break;
     }
 }
@@ -317,13 +344,6 @@ void X11Desktop::showMainWindow()
     // show leaves these hints as they are).
     writeFrameHints(window(*mainWindow_), windowStyleOf(*form_));
     mainWindow_->show();
-    // Owned by the application window: the window manager minimises and
-    // restores the two together. Qt clears this on every show of a window
-    // that is no dialog, so it is set afterwards.
-    const xcb_window_t owner = window(applicationWindow_);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(*mainWindow_), XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &owner);
-    xcb_flush(connection_);
     mainWindow_->activateWindow();
 }
 
@@ -334,23 +354,32 @@ void X11Desktop::activateMainWindow()
     mainWindow_->activateWindow();
 }
 
-void X11Desktop::checkPlacement()
+bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
 {
+    // Maximised, minimised or full screen, the window manager has it.
     if (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
+        return false;
     // Where the main window's client area really is on the screen, asked
     // before the frame is read: one round trip to the server for both.
     auto where = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
-    QMargins real;
-    if (!readFrameExtents(window(*mainWindow_), real))
-        real = QMargins();
-    const Opening opening = openingOf(*form_, real);
-    const QRect client = opening.client;
-    QPoint at(-1, -1);
+    if (!readFrameExtents(window(*mainWindow_), frame))
+        frame = QMargins();
+    at = QPoint(-1, -1);
     if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection_, where, nullptr)) {
         at = QPoint(reply->dst_x, reply->dst_y);
         std::free(reply);
     }
+    return true;
+}
+
+void X11Desktop::checkPlacement()
+{
+    QPoint at;
+    QMargins real;
+    if (!readStanding(at, real))
+        return;
+    const Opening opening = openingOf(*form_, real);
+    const QRect client = opening.client;
     if (real == frame_ && (at == client.topLeft() || !opening.placed) && mainWindow_->size() == client.size())
         return;
     frame_ = real;
@@ -359,6 +388,36 @@ void X11Desktop::checkPlacement()
         applyOpening(*mainWindow_, *form_, opening);
         return;
     }
+    configureMainWindow(client);
+}
+
+void X11Desktop::followFrame()
+{
+    QPoint at;
+    QMargins real;
+    if (!readStanding(at, real))
+        return;
+    if (real == frame_)
+        return;
+    // The first frame set after the window opened without one is the one it
+    // opens with, wherever the window manager's framing has it for the
+    // moment. Any later one (a manager that came back, or another) is
+    // followed only where the window still stands as it was placed, or
+    // where the manager put it keeping its client area or its outer corner:
+    // a window the user moved stays.
+    const Opening was = openingOf(*form_, frame_);
+    const Opening now = openingOf(*form_, real);
+    const QPoint keptCorner = was.client.topLeft() + QPoint(real.left() - frame_.left(), real.top() - frame_.top());
+    const bool asPlaced = at == was.client.topLeft() || at == keptCorner || at == now.client.topLeft();
+    const bool firstFrame = frame_.isNull();
+    frame_ = real;
+    if (!(firstFrame || asPlaced) || !now.placed)
+        return;
+    configureMainWindow(now.client);
+}
+
+void X11Desktop::configureMainWindow(const QRect& client)
+{
     if (mainWindow_->minimumSize() == mainWindow_->maximumSize())
         mainWindow_->setFixedSize(client.size());
     const std::uint32_t values[4] = {static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
@@ -369,6 +428,53 @@ void X11Desktop::checkPlacement()
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(connection_);
+}
+
+bool X11Desktop::propertyHolds(std::uint32_t w, std::uint32_t property, std::uint32_t atom) const
+{
+    bool found = false;
+    auto cookie = xcb_get_property(connection_, 0, w, property, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr)) {
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int n = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < n && !found; ++i)
+                found = list[i] == atom;
+        }
+        std::free(reply);
+    }
+    return found;
+}
+
+void X11Desktop::changeState(std::uint32_t w, bool add, std::uint32_t state)
+{
+    // A mapped window's state is changed by asking the window manager
+    // (source 1: the program itself).
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = w;
+    request.type = atoms_[NetWmState];
+    request.data.data32[0] = add ? 1 : 0;
+    request.data.data32[1] = state;
+    request.data.data32[3] = 1;
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+}
+
+void X11Desktop::giveEntryToMainWindow()
+{
+    entryIsMain_ = true;
+    const xcb_window_t main = window(*mainWindow_);
+    // The program's title where a taskbar reads the name of a window's
+    // entry (its icon name); the title bar keeps the caption.
+    const QByteArray title = applicationWindow_.title().toUtf8();
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, main, atoms_[NetWmIconName], atoms_[Utf8String], 8,
+                        static_cast<std::uint32_t>(title.size()), title.constData());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, main, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.constData());
+    changeState(main, false, atoms_[NetWmStateSkipTaskbar]);
+    applicationWindow_.hide();
 }
 
 void X11Desktop::adoptWindow(QWidget& w)
@@ -385,6 +491,10 @@ void X11Desktop::adoptWindow(QWidget& w)
 
 bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && watched == mainWindow_) {
+        stateChanged(watched, static_cast<QWindowStateChangeEvent*>(event)->oldState(), mainWindow_->windowState());
+        return false;
+    }
     if (event->type() == QEvent::Show && watched != &applicationWindow_ && watched != mainWindow_) {
         // A dialog of the program (the error box) about to be mapped.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && (w->windowType() == Qt::Dialog))
@@ -408,17 +518,29 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
               bool(applicationWindow_.windowStates() & Qt::WindowMinimized)});
         break;
     case QEvent::WindowStateChange:
-        // Restored from the taskbar: minimised before, no longer. Qt 6.11
-        // also reports the entry's window as it is mapped, not yet
-        // minimised by the window manager; that is no restore.
-        if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
-            !(applicationWindow_.windowStates() & Qt::WindowMinimized))
-            take({ShowEventKind::EntryRestored});
+        stateChanged(watched, static_cast<QWindowStateChangeEvent*>(event)->oldState(),
+                     applicationWindow_.windowStates());
         break;
     default:
         break;
     }
     return false;
+}
+
+void X11Desktop::stateChanged(const QObject* watched, Qt::WindowStates before, Qt::WindowStates now)
+{
+    // Only a change between minimised and not counts. Qt 6.11 also reports
+    // the entry's window as it is mapped, not yet minimised by the window
+    // manager; that is no restore, as it was not minimised before.
+    const bool wasMinimized = before & Qt::WindowMinimized;
+    const bool isMinimized = now & Qt::WindowMinimized;
+    if (wasMinimized == isMinimized)
+        return;
+    const bool entry = watched == &applicationWindow_;
+    if (isMinimized)
+        take({entry ? ShowEventKind::EntryMinimized : ShowEventKind::MainMinimized});
+    else
+        take({entry ? ShowEventKind::EntryRestored : ShowEventKind::MainRestored});
 }
 
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -431,9 +553,23 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
         // The window manager's answer to the question about the frame, or
         // the frame of one that came later.
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window == window(*mainWindow_) && change->atom == atoms_[NetFrameExtents] &&
-            change->state == XCB_PROPERTY_NEW_VALUE)
-            take({ShowEventKind::FrameAnswered});
+        if (change->state != XCB_PROPERTY_NEW_VALUE)
+            break;
+        if (change->window == window(*mainWindow_)) {
+            if (change->atom == atoms_[NetFrameExtents])
+                take({ShowEventKind::FrameAnswered});
+            // A minimise that the main window's frame offers and the
+            // manager does not allow: it allows none to a window left out
+            // of the taskbar.
+            else if (change->atom == atoms_[NetWmAllowedActions] && !entryIsMain_ &&
+                     windowStyleOf(*form_).minimizable &&
+                     !propertyHolds(change->window, atoms_[NetWmAllowedActions], atoms_[NetWmActionMinimize]))
+                take({ShowEventKind::MinimizeRefused});
+        } else if (change->window == window(applicationWindow_) && change->atom == atoms_[NetWmState] &&
+                   !entryIsMain_ &&
+                   propertyHolds(change->window, atoms_[NetWmState], atoms_[NetWmStateDemandsAttention])) {
+            take({ShowEventKind::EntryAsked});
+        }
         break;
     }
     case XCB_MAP_NOTIFY: {

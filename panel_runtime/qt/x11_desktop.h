@@ -8,9 +8,9 @@
 //
 // The application window is a 1 x 1 frameless window with an empty shape,
 // titled with the program's title: it is the one window a taskbar lists. The
-// main window asks to be left out of the taskbar and is transient for the
-// application window, so the window manager minimises and restores the two
-// together. The application window never takes the input focus itself: a
+// main window asks to be left out of the taskbar; whichever of the two the
+// window manager minimises or restores, the program does the same to the
+// other. The application window never takes the input focus itself: a
 // click on the taskbar entry, which asks the window manager to activate it,
 // reaches the program as the manager's offer of the focus, and the program
 // activates the main window, whose focus is where it was. So no window but
@@ -22,10 +22,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QRect>
 #include <QObject>
 #include <QPointer>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class QWidget;
@@ -72,6 +74,11 @@ private:
         NetFrameExtents,
         NetWmState,
         NetWmStateSkipTaskbar,
+        NetWmStateDemandsAttention,
+        NetWmAllowedActions,
+        NetWmActionMinimize,
+        NetWmIconName,
+        Utf8String,
         MotifWmHints,
         WmProtocols,
         WmTakeFocus,
@@ -82,22 +89,40 @@ private:
     void internAtoms();
     std::uint32_t window(const QWidget& w) const;
     std::uint32_t window(const QWindow& w) const;
-    bool windowManagerSupports(std::uint32_t atom) const;
+    // What the window manager that runs now, if any, says it does.
+    struct ManagerFacts {
+        bool running = false;
+        bool answersFrames = false;  // _NET_REQUEST_FRAME_EXTENTS
+        bool skipsTaskbar = false;   // _NET_WM_STATE_SKIP_TASKBAR
+    };
+    ManagerFacts readManager() const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
 
     // The show's state machine takes `event`; its actions are carried out
     // in order.
     void take(const ShowEvent& event);
     void perform(ShowAction action);
+    // A window's change of state, as the program's own action or the window
+    // manager's.
+    void stateChanged(const QObject* watched, Qt::WindowStates before, Qt::WindowStates now);
 
     void askFrameExtents();
     void prepareApplicationWindow();
     void placeMainWindow();
     void writeFrameHints(std::uint32_t window, const WindowStyle& style);
+    // Where the main window's client area is on the screen, and the frame
+    // around it; false where the window's state leaves its place to the
+    // window manager.
+    bool readStanding(QPoint& at, QMargins& frame) const;
     void checkPlacement();
+    void followFrame();
+    void configureMainWindow(const QRect& client);
     void showMainWindow();
     void activateMainWindow();
     void adoptWindow(QWidget& w);
+    bool propertyHolds(std::uint32_t window, std::uint32_t property, std::uint32_t atom) const;
+    void changeState(std::uint32_t window, bool add, std::uint32_t state);
+    void giveEntryToMainWindow();
 
     xcb_connection_t* connection_;
     std::uint32_t root_ = 0;
@@ -106,6 +131,13 @@ private:
     QPointer<QWidget> mainWindow_;
     const Form* form_ = nullptr;
     ProgramShow show_;
+    // Events that arrive while the show's actions are carried out (a
+    // window's change of state that the action itself made) wait their turn.
+    std::deque<ShowEvent> pending_;
+    bool taking_ = false;
+    // The main window is the taskbar entry itself: the application window
+    // is gone for good.
+    bool entryIsMain_ = false;
     // The frame the main window was last placed around.
     QMargins frame_;
 };

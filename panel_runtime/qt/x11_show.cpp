@@ -23,6 +23,22 @@ const char* lookUp(const char* const (&names)[N], Enum value)
 
 ShowStep stay(ShowStage stage) { return {stage, {}}; }
 
+bool touchesEntry(ShowAction action)
+{
+    switch (action) {
+    case A::SkipTaskbar:
+    case A::ShowEntry:
+    case A::MinimizeEntry:
+    case A::RestoreEntry:
+    case A::HideEntry:
+    case A::DestroyEntry:
+    case A::CalmEntry:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool beforeShow(ShowStage stage)
 {
     return stage == S::Building || stage == S::Asked || stage == S::Answered || stage == S::Unasked;
@@ -57,24 +73,60 @@ ShowStep show(ShowStage stage, StartAs startAs)
 // What the program and the taskbar do once the main window is shown.
 ShowStep whileShown(ShowStage stage, const ShowEvent& event)
 {
+    const ShowStage minimized = stage == S::Placing ? S::MinimizedEarly : S::Minimized;
     switch (event.kind) {
     case E::Minimize:
-        return {stage, {A::MinimizeMain}};
+        return {minimized, {A::MinimizeMain, A::MinimizeEntry}};
+    case E::MainMinimized:
+        return {minimized, {A::MinimizeEntry}};
+    case E::EntryMinimized:
+        return {minimized, {A::MinimizeMain}};
     case E::Restore:
-        return {stage, {A::RestoreEntry, A::ActivateMain}};
     case E::EntryActivated:
     case E::FocusOffered:
         return {stage, {A::ActivateMain}};
     case E::End:
         return {S::Ended, {A::HideEntry}};
+    case E::MinimizeRefused:
+        return {stage, {A::EntryToMain}};
     case E::MainMapped:
         if (stage == S::Placing)
             return {S::Shown, {A::CheckPlacement}};
-        return stay(stage);
+        // Mapped again, as at a restore: still around its frame.
+        return {stage, {A::FollowFrame}};
+    case E::FrameAnswered:
+        // A frame set after the map: by a manager that answers no question
+        // about it, or that came or came back while the program ran.
+        if (stage == S::Placing)
+            return stay(stage);
+        return {stage, {A::FollowFrame}};
     default:
-        // A frame set now is a window manager's that came or came back
-        // while the program ran: it puts its frame around the window where
-        // it is, as it does for every window it finds mapped.
+        // The other window's restore, which the program itself asked for.
+        return stay(stage);
+    }
+}
+
+// Minimised as a whole: whatever brings one of the two windows back brings
+// the program back, its first map still to be checked if it was not yet.
+ShowStep whileMinimized(ShowStage stage, const ShowEvent& event)
+{
+    const ShowStage shown = stage == S::MinimizedEarly ? S::Placing : S::Shown;
+    switch (event.kind) {
+    case E::EntryRestored:
+        return {shown, {A::ActivateMain}};
+    case E::MainRestored:
+        return {shown, {A::RestoreEntry}};
+    case E::Restore:
+        return {shown, {A::RestoreEntry, A::ActivateMain}};
+    case E::End:
+        return {S::Ended, {A::HideEntry}};
+    default:
+        // The other window's minimise, which the program itself asked for;
+        // the map of a show that the minimise overtook; a frame set while
+        // nothing shows, which the map at the restore follows. The entry
+        // activated or offered the focus restores nothing by itself: a
+        // manager hands the focus to it as the main window goes, and a
+        // click on the taskbar entry restores the entry first.
         return stay(stage);
     }
 }
@@ -89,6 +141,11 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
 {
     if (stage == S::Ended)
         return stay(stage);
+    // The entry is the program's own, mapped as it shows, not a window
+    // that wants the user: some managers mark it so as they map it without
+    // activating it.
+    if (event.kind == E::EntryAsked)
+        return {stage, {A::CalmEntry}};
     if (event.kind == E::Withdraw) {
         if (beforeShow(stage))
             return {S::Ended, {A::DestroyEntry}};
@@ -96,6 +153,10 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
     }
     switch (stage) {
     case S::Building:
+        if (event.kind == E::Announce && !event.managerHasTaskbar)
+            // The main window is the program's one window: nothing is
+            // asked (no entry's map could tell that no answer will come).
+            return {S::Unasked, {A::EntryToMain, A::WriteFrameHints}};
         if (event.kind == E::Announce) {
             // The hints first: the window manager reads the frame from them
             // as they are when it takes the question. The taskbar entry
@@ -141,6 +202,7 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
             // window manager's event.
             return {S::Opening, {A::OpenLater}};
         case E::Minimize:
+        case E::EntryMinimized:
             // Minimised before it opened: it appears at the restore, placed
             // around whatever frame is set by then.
             return {S::EntryOnly, {A::PlaceMain, A::MinimizeEntry}};
@@ -156,6 +218,7 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
         case E::Open:
             return open(startAs);
         case E::Minimize:
+        case E::EntryMinimized:
             // The open on its way finds the program minimised and does
             // nothing: the main window appears at the restore.
             return {S::EntryOnly, {A::PlaceMain, A::MinimizeEntry}};
@@ -191,19 +254,39 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
     case S::Placing:
     case S::Shown:
         return whileShown(stage, event);
+    case S::Minimized:
+    case S::MinimizedEarly:
+        return whileMinimized(stage, event);
     case S::Ended:
         break;
     }
     return stay(stage);
 }
 
-std::vector<ShowAction> ProgramShow::handle(const ShowEvent& event)
+std::vector<ShowAction> ProgramShow::handle(const ShowEvent& given)
 {
+    ShowEvent event = given;
+    if (event.kind == E::Announce && stage_ == S::Building)
+        noTaskbar_ = !event.managerHasTaskbar;
+    // Where no taskbar is, nothing could restore a program started
+    // minimised: it shows.
+    if (noTaskbar_ && event.startAs == StartAs::Minimized)
+        event.startAs = StartAs::Normal;
     if ((event.kind == E::Show || event.kind == E::Announce) && beforeShow(stage_))
         startAs_ = event.startAs;
     ShowStep step = nextStep(stage_, startAs_, event);
     stage_ = step.next;
-    return std::move(step.actions);
+    // Once the main window is the entry, the entry's window is done with
+    // for good: nothing is done to it any more.
+    std::vector<ShowAction> actions;
+    for (const ShowAction action : step.actions) {
+        if (mainIsEntry_ && (action == A::EntryToMain || touchesEntry(action)))
+            continue;
+        if (action == A::EntryToMain)
+            mainIsEntry_ = true;
+        actions.push_back(action);
+    }
+    return actions;
 }
 
 }  // namespace panel

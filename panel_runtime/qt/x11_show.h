@@ -11,7 +11,19 @@
 // answers sets the frame on the still unmapped window; one that passes over
 // the request takes its requests in order all the same, so its map of the
 // taskbar entry's window (asked for after the question) says that no answer
-// will come. A manager that does not list the request is not asked.
+// will come. A manager that does not list the request is not asked; the
+// frame it sets as it maps the window, or later, is followed.
+//
+// The program is minimised and restored as a whole: the main window and the
+// taskbar entry's window are two windows of their own to the window manager
+// (a window transient for another is one that many managers will not
+// minimise alone), so whichever of the two the manager minimises or brings
+// back, the program does the same to the other. A manager that will not
+// minimise a window left out of the taskbar says so in the actions it
+// allows the main window; the main window then is the taskbar entry itself,
+// labelled with the program's title where a taskbar reads a window's icon
+// name, and the application window goes. Under a manager that leaves no
+// window out of a taskbar, the main window is the entry from the start.
 #pragma once
 
 #include "core/enumeration.h"
@@ -33,7 +45,9 @@ enum class StartAs : std::uint8_t { Normal, Maximized, Minimized };
     X(Opening)       /* the main window opens from the loop, as soon as the program gets there */      \
     X(EntryOnly)     /* only the taskbar entry shows, minimised: the first restore opens the window */ \
     X(Placing)       /* the main window is shown; its first map is checked against its real frame */   \
-    X(Shown)         /* the program shows, and is minimised and restored as a whole */                 \
+    X(Shown)         /* the program shows: the main window and the taskbar entry */                   \
+    X(Minimized)     /* minimised as a whole: only the taskbar entry, shown minimised */              \
+    X(MinimizedEarly) /* minimised before the main window's first map was seen, then checked */       \
     X(Ended)         /* the taskbar entry is gone */
 
 enum class ShowStage : std::uint8_t { PANEL_SHOW_STAGES(PANEL_ENUMERATOR) };
@@ -49,6 +63,11 @@ const char* nameOf(ShowStage stage);
     X(EntryActivated) /* the taskbar entry's window was activated (a click on the taskbar entry) */   \
     X(FocusOffered)  /* the window manager offered the focus to the taskbar entry's window */          \
     X(EntryRestored) /* the taskbar entry's window went from minimised to not minimised */             \
+    X(EntryMinimized) /* the window manager minimised the taskbar entry's window (its menu, a click) */ \
+    X(MainMinimized) /* the window manager minimised the main window (its title bar or menu) */        \
+    X(MainRestored)  /* the window manager brought the main window back (a pager, a switcher) */       \
+    X(MinimizeRefused) /* the manager allows no minimise of the main window left out of the taskbar */  \
+    X(EntryAsked)    /* the taskbar entry's window asks for the user's attention */                   \
     X(Minimize)      /* the program minimises itself */                                               \
     X(Restore)       /* the program restores itself */                                                \
     X(Withdraw)      /* the program ends before it showed: the window could not be built */           \
@@ -68,6 +87,11 @@ struct ShowEvent {
     // (the window manager activates it as it maps it while it still shows
     // it minimised).
     bool entryMinimized = false;
+    // Announce: the window manager can leave a window out of a taskbar (it
+    // lists _NET_WM_STATE_SKIP_TASKBAR), or no manager runs yet. A manager
+    // that cannot keeps no taskbar to leave a window out of (a tiling one):
+    // the main window is the program's one window there.
+    bool managerHasTaskbar = true;
 };
 
 #define PANEL_SHOW_ACTIONS(X)                                                                         \
@@ -75,17 +99,20 @@ struct ShowEvent {
     X(AskFrame)         /* ask the window manager how large the frame will be */                      \
     X(SkipTaskbar)      /* the main window asks to be left out of the taskbar */                       \
     X(ShowEntry)        /* map the taskbar entry's window */                                          \
-    X(MinimizeEntry)    /* the taskbar entry alone, minimised */                                       \
+    X(MinimizeEntry)    /* the taskbar entry's window minimised, if it is not */                       \
     X(RestoreEntry)     /* the taskbar entry's window out of its minimised state, if it is in it */    \
     X(PlaceMain)        /* the main window at its stored outer place, around the frame set now */     \
     X(PlaceUnframed)    /* the main window at its stored outer place, no frame counted */             \
     X(MaximizeMain)     /* the main window maximised */                                               \
     X(OpenLater)        /* an Open from the loop, not from within the event at hand */                \
-    X(ShowMain)         /* map the main window, owned by the entry's, and activate it */               \
+    X(ShowMain)         /* map the main window and activate it */                                     \
     X(CheckPlacement)   /* the main window's first map: place it again if its real frame differs */   \
+    X(FollowFrame)      /* a frame set later: placed around it, unless the window was moved since */  \
     X(ActivateMain)     /* the main window, restored if it is minimised, takes the activation */      \
-    X(MinimizeMain)     /* minimise the main window (the manager minimises the entry with it) */      \
+    X(MinimizeMain)     /* minimise the main window, if it is not */                                  \
     X(HideEntry)        /* unmap the taskbar entry's window: the program's end */                     \
+    X(EntryToMain)      /* the main window becomes the taskbar entry, labelled with the title */       \
+    X(CalmEntry)        /* take the taskbar entry's request for attention back */                       \
     X(DestroyEntry)     /* the taskbar entry goes as if it had never shown */
 
 enum class ShowAction : std::uint8_t { PANEL_SHOW_ACTIONS(PANEL_ENUMERATOR) };
@@ -107,6 +134,8 @@ public:
 private:
     ShowStage stage_ = ShowStage::Building;
     StartAs startAs_ = StartAs::Normal;
+    bool noTaskbar_ = false;
+    bool mainIsEntry_ = false;
 };
 
 // The transition function: from `stage`, for a program that starts as

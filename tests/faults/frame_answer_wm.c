@@ -111,8 +111,10 @@ int main(int argc, char** argv)
     const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
     extents = atom("_NET_FRAME_EXTENTS");
     motifHints = atom("_MOTIF_WM_HINTS");
-    const xcb_atom_t supported[2] = {request, extents};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, supported);
+    // A stacking manager with a taskbar: it leaves a window out of the
+    // taskbar on request.
+    const xcb_atom_t supported[3] = {request, extents, atom("_NET_WM_STATE_SKIP_TASKBAR")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 3, supported);
     const xcb_window_t check = xcb_generate_id(c);
     xcb_create_window(c, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, NULL);
     const xcb_atom_t checkAtom = atom("_NET_SUPPORTING_WM_CHECK");
