@@ -46,6 +46,12 @@ REQUIRED_PACKAGES=(
   # xwininfo (x11-utils), xrdb (x11-xserver-utils), screenshots (imagemagick),
   # system calls (strace), processes (procps).
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick strace procps
+  # The window managers of the desktops people run, for the suite that runs
+  # each panel under each of them (tests/e2e/desktops.sh): IceWM, Xfce's,
+  # GNOME's (mutter) and its predecessor (metacity), KDE Plasma's, MATE's
+  # (with the settings it reads at start), Fluxbox, the tiling i3; and a
+  # session bus daemon, for those that reach their settings over one.
+  icewm xfwm4 metacity mutter kwin-x11 marco mate-settings-daemon-common fluxbox i3-wm dbus-daemon
   # What a desktop machine usually has, for the panels to meet it as they
   # would there: dbus-launch (dbus-x11), with which the D-Bus library would
   # start a session bus of its own; a platform theme plug-in (qt6ct). The
@@ -202,12 +208,41 @@ stop_process() {
 }
 
 # --- The virtual X server -------------------------------------------------
-# x_start starts Xvfb on a free display and openbox on it, each remembered by
-# its process id, and exports DISPLAY and XAUTHORITY once both answer.
-# x_stop stops both by their ids; it is safe to call more than once.
+# x_start starts Xvfb on a free display and a window manager on it (openbox,
+# or the one X_WINDOW_MANAGER names: see x_wm_command; none for none), each
+# remembered by its process id, and exports DISPLAY and XAUTHORITY once both
+# answer. x_stop stops them by their ids; it is safe to call more than once.
 
 X_SCREEN=${X_SCREEN:-1280x1024x24}
-X_TMP='' X_XVFB_PID='' X_WM_PID=''
+X_TMP='' X_XVFB_PID='' X_WM_PID='' X_BUS_PID=''
+
+# x_wm_command NAME: sets X_WM_CMD, the command that runs the window manager
+# NAME with its own default settings, and X_WM_BUS (1 where it reaches its
+# settings over a session bus). Fails for a name it does not know.
+X_WINDOW_MANAGERS=(openbox icewm xfwm4 metacity mutter kwin marco fluxbox i3)
+x_wm_command() {
+  X_WM_BUS=0
+  case $1 in
+  openbox) X_WM_CMD=(openbox --sm-disable) ;;
+  icewm) X_WM_CMD=(icewm) ;;
+  xfwm4) X_WM_CMD=(xfwm4 --compositor=off) X_WM_BUS=1 ;;
+  metacity) X_WM_CMD=(metacity) ;;
+  mutter) X_WM_CMD=(mutter --x11) ;;
+  kwin) X_WM_CMD=(kwin_x11) ;;
+  marco) X_WM_CMD=(marco) X_WM_BUS=1 ;;
+  fluxbox) X_WM_CMD=(fluxbox) ;;
+  i3) X_WM_CMD=(i3) ;;
+  *) return 1 ;;
+  esac
+}
+# x_wm_available NAME: the window manager is installed, and runs on an X
+# server on this release (GNOME's left X11 behind after Debian 13).
+x_wm_available() {
+  x_wm_command "$1" || return 1
+  command -v "${X_WM_CMD[0]}" >/dev/null || return 1
+  if [[ $1 == mutter ]]; then mutter --help 2>&1 | grep -q -- '--x11' || return 1; fi
+  if ((X_WM_BUS)); then command -v dbus-daemon >/dev/null || return 1; fi
+}
 
 x_require_tools() {
   local t missing=()
@@ -222,12 +257,13 @@ x_require_tools() {
 x_display_number() { local n; IFS= read -r n 2>/dev/null <"$X_TMP/displayfd" && [[ $n =~ ^[0-9]+$ ]] && printf '%s' "$n"; }
 x_display_written() { x_display_number >/dev/null || ! process_running "$X_XVFB_PID"; }
 x_server_answers() { xdpyinfo >/dev/null 2>&1; }
+# A window manager answers once its check window is there and named.
 x_wm_answers() {
   process_running "$X_WM_PID" || return 0
   local check
   check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
   [[ $check == *'# 0x'* ]] || return 1
-  xprop -id "${check##*# }" -notype _NET_WM_NAME 2>/dev/null | grep -q Openbox
+  xprop -id "${check##*# }" -notype _NET_WM_NAME 2>/dev/null | grep -q '= "'
 }
 
 x_start() {
@@ -259,19 +295,9 @@ x_start() {
   wait_for 30 "the X server on $DISPLAY to answer" x_server_answers ||
     die "The X server on $DISPLAY does not answer."
 
-  # openbox with its system-wide settings only, whoever runs this; with
-  # X_WINDOW_MANAGER=none, none: the caller brings a window manager of its own.
-  if [[ ${X_WINDOW_MANAGER:-openbox} != none ]]; then
-    mkdir -p "$X_TMP/config" "$X_TMP/cache"
-    XDG_CONFIG_HOME=$X_TMP/config XDG_CACHE_HOME=$X_TMP/cache \
-      openbox --sm-disable >"$X_TMP/openbox.log" 2>&1 </dev/null &
-    X_WM_PID=$!
-    wait_for 30 "openbox to manage $DISPLAY" x_wm_answers || true
-    if ! process_running "$X_WM_PID" || ! x_wm_answers; then
-      cat "$X_TMP/openbox.log" >&2
-      die "openbox did not start on $DISPLAY."
-    fi
-  fi
+  # The window manager; with X_WINDOW_MANAGER=none, none: the caller brings
+  # one of its own, or starts one later (x_wm_start).
+  [[ ${X_WINDOW_MANAGER:-openbox} == none ]] || x_wm_start "${X_WINDOW_MANAGER:-openbox}"
 
   # A desktop session always has a runtime directory; without one Qt makes
   # its own under /tmp.
@@ -286,9 +312,39 @@ x_start() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
 }
 
+# x_wm_start NAME: starts the window manager NAME (see x_wm_command) on the
+# server x_start started, with its system-wide settings only, whoever runs
+# this; returns once it manages the display.
+x_wm_start() {
+  local wm=$1
+  x_wm_command "$wm" || die "No such window manager here: $wm (one of ${X_WINDOW_MANAGERS[*]})."
+  mkdir -p "$X_TMP/home" "$X_TMP/config" "$X_TMP/cache"
+  local env=(HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/config" XDG_CACHE_HOME="$X_TMP/cache")
+  if ((X_WM_BUS)); then
+    # A bus of its own, stopped with it; its address goes to the window
+    # manager only.
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 </dev/null) ||
+      die "No session bus could be started for $wm."
+    X_BUS_PID=$(sed -n 2p <<<"$bus")
+    env+=(DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")")
+  else
+    env+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$X_TMP/no-session-bus")
+  fi
+  env "${env[@]}" "${X_WM_CMD[@]}" >"$X_TMP/wm.log" 2>&1 </dev/null &
+  X_WM_PID=$!
+  wait_for 30 "$wm to manage $DISPLAY" x_wm_answers || true
+  if ! process_running "$X_WM_PID" || ! x_wm_answers; then
+    cat "$X_TMP/wm.log" >&2
+    die "$wm did not start on $DISPLAY."
+  fi
+}
+
 x_stop() {
   stop_process "$X_WM_PID"
   X_WM_PID=''
+  stop_process "$X_BUS_PID"
+  X_BUS_PID=''
   stop_process "$X_XVFB_PID"
   X_XVFB_PID=''
   if [[ -n $X_TMP ]]; then

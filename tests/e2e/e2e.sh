@@ -21,6 +21,18 @@
 #   e2e.sh [--bin DIR] no-x-server
 #       Every built program without a reachable X server: exit code 217 and
 #       the runtime-error line on standard error.
+#   e2e.sh [--bin DIR] [--probe FILE] desktop WM
+#       Every built program under the window manager WM (one of
+#       X_WINDOW_MANAGERS in scripts/lib.sh; skipped where this release has
+#       none such): one taskbar entry labelled with the title, never asking
+#       for attention; the outer frame at its stored place and size;
+#       minimised from the window manager's own title bar, keys or request,
+#       and from the taskbar entry, only the entry stays, and activating the
+#       entry brings the window back as it was; closed from the taskbar.
+#       Under a manager without minimise (i3), the main window is the
+#       program's only window.
+#   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
+#       The same, each program started before the window manager.
 #   e2e.sh [--probe FILE] [--show-state FILE] show-states
 #       The fan panel started as a starting program asks (panel_show_state,
 #       a test build that takes the show state as its argument): 3 opens the
@@ -57,7 +69,7 @@ while (($# > 0)); do
 done
 usage() {
   printf 'usage: %s [--bin DIR] [--probe FILE] [--shots DIR] [--show-state FILE]\n' "$0" >&2
-  printf '         (panel NAME | outside | no-x-server | show-states)\n' >&2
+  printf '         (panel NAME | outside | no-x-server | show-states | desktop WM | desktop-late WM)\n' >&2
   exit 2
 }
 (($# >= 1)) || usage
@@ -152,6 +164,8 @@ program_ended() { ! process_running "$tracer"; }
 # its name. ENTRIES: the taskbar entries.
 declare -A W_VIEWABLE W_CLIENT W_EXTENTS W_TASKBAR W_HIDDEN W_MAXIMIZED W_ACTIVE W_ICON W_ACTIONS W_NAME
 WINDOWS=() ENTRIES=() MAIN=''
+# 0 under a window manager that sets no frame extents (a tiling one).
+FRAMED=1
 scan() {
   local line id head f
   WINDOWS=() ENTRIES=()
@@ -197,7 +211,7 @@ find_main() {
   scan
   MAIN=''
   for w in "${WINDOWS[@]}"; do
-    if ((!W_VIEWABLE[$w])) || [[ ${W_EXTENTS[$w]} == none ]]; then continue; fi
+    if ((!W_VIEWABLE[$w])) || [[ ${W_EXTENTS[$w]} == none && $FRAMED == 1 ]]; then continue; fi
     IFS=, read -r _ _ cw ch <<<"${W_CLIENT[$w]}"
     area=$((cw * ch))
     if ((area > best)); then
@@ -882,8 +896,205 @@ all_hidden() {
 }
 box_gone_main_active() { scan && [[ -z ${W_CLIENT[$BOX]:-} ]] && ((${W_ACTIVE[$MAIN]:-0})); }
 
+# --- Under the window managers of the desktops people run --------------------
+# How each window manager minimises a window from its own controls, as a
+# user does it: "button DX DY", the minimise button of its default theme
+# from the frame's top-right corner; "keys KEYS", its default key; "request",
+# the iconify request its window menu amounts to (no title bar or key by
+# default); "taskbar", from its taskbar only (Fluxbox brings a window that
+# is left out of its taskbar straight back from its own minimise); "none",
+# no minimise at all.
+wm_minimise_route() {
+  case $1 in
+  openbox) printf 'button -43 10' ;;
+  icewm) printf 'button -61 9' ;;
+  xfwm4) printf 'button -60 9' ;;
+  marco) printf 'button -50 10' ;;
+  fluxbox) printf 'taskbar' ;;
+  metacity | mutter) printf 'keys super+h' ;;
+  kwin) printf 'request' ;;
+  i3) printf 'none' ;;
+  esac
+}
+# Minimised as a taskbar sees it: the main window and the one entry say so
+# (a compositing manager keeps a minimised window mapped).
+desktop_minimised() {
+  scan
+  ((${#ENTRIES[@]} == 1 && ${W_HIDDEN[$MAIN]:-0} && ${W_HIDDEN[${ENTRIES[0]}]:-0}))
+}
+desktop_back() { scan && ((${W_VIEWABLE[$MAIN]:-0} && ${W_ACTIVE[$MAIN]:-0} && !${W_HIDDEN[$MAIN]:-0})); }
+window_unchanged() { [[ $(probe all) == "$before" ]]; }
+# The label a taskbar gives the entry: its own name, or for a main window
+# that is the entry, its icon name (the name of its entry).
+entry_label() {
+  local e=$1 name
+  if [[ $e == "$MAIN" ]]; then
+    name=$(xprop -id "$e" -notype _NET_WM_ICON_NAME 2>/dev/null) || true
+    name=${name#*= \"}
+    printf '%s' "${name%\"}"
+  else
+    printf '%s' "${W_NAME[$e]}"
+  fi
+}
+entry_asks_attention() { xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null | grep -q DEMANDS_ATTENTION; }
+
+# The program's main window is shown on a display without a window manager
+# (there is no client list to read yet): a viewable window of its own larger
+# than the entry's 1 x 1.
+shown_unmanaged() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Width: [2-9]' && return 0
+  done
+  return 1
+}
+
+# check_desktop WM [late]: every built panel under WM; late: each panel
+# started on a display without a window manager, WM started once its window
+# shows.
+check_desktop() {
+  local wm=$1 late=${2:-} name route any=0
+  x_wm_command "$wm" || usage
+  if ! x_wm_available "$wm"; then
+    say "SKIP  $wm does not run on an X server here"
+    exit 77
+  fi
+  route=$(wm_minimise_route "$wm")
+  [[ $route == none ]] && FRAMED=0
+  [[ -n $late ]] || X_WINDOW_MANAGER=$wm start_session
+  for name in "${PANELS[@]}"; do
+    panel_table "$name" || continue
+    if [[ ! -x $BIN/$name ]]; then
+      say "SKIP  $name is not built yet"
+      continue
+    fi
+    any=1
+    if [[ -n $late ]]; then
+      x_stop
+      X_WINDOW_MANAGER=none start_session
+      start_program "$BIN/$name"
+      if ! poll 20 shown_unmanaged; then
+        fail "$name: no window shown without a window manager"
+        continue
+      fi
+      x_wm_start "$wm"
+      # A manager that comes later activates no window it finds: the user
+      # clicks the program's taskbar entry.
+      poll 10 main_or_end || true
+      if ((${#ENTRIES[@]} > 0)); then xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true; fi
+      wait_window "$wm started after $name" || continue
+      check_desktop_panel "$wm (started after it)" "$name" "$route"
+    else
+      start_program "$BIN/$name"
+      wait_window "$wm: $name" || continue
+      check_desktop_panel "$wm" "$name" "$route"
+    fi
+  done
+  ((any)) || exit 77
+}
+
+check_desktop_panel() {
+  local wm=$1 name=$2 route=$3 t0 e label p f
+  # Time for a manager to mark the entry as it would.
+  sleep 0.3
+  scan
+  if ((${#ENTRIES[@]} != 1)); then
+    fail "$wm: $name: ${#ENTRIES[@]} taskbar entries (expected one)"
+    describe_all
+  else
+    e=${ENTRIES[0]}
+    label=$(entry_label "$e")
+    if [[ $label == "$name" ]]; then
+      pass "$wm: $name: one taskbar entry, labelled \"$name\""
+    else
+      fail "$wm: $name: the taskbar entry is labelled \"$label\" (expected \"$name\")"
+    fi
+    if entry_asks_attention "$e"; then
+      fail "$wm: $name: the taskbar entry asks for attention"
+    fi
+  fi
+
+  if [[ $route == none ]]; then
+    # No minimise, no taskbar: the main window is the only window shown.
+    local shown=0 w
+    for w in "${WINDOWS[@]}"; do ((W_VIEWABLE[$w])) && shown=$((shown + 1)); done
+    if ((shown == 1)); then
+      pass "$wm: $name: the main window is the program's only window"
+    else
+      fail "$wm: $name: $shown windows shown (expected the main window alone)"
+      describe_all
+    fi
+  else
+    check_geometry "$wm: $name"
+    # From the window manager's own controls, then from the taskbar entry
+    # (the iconify request of a taskbar's Minimize); each time restored by
+    # activating the entry, as a click on it does.
+    local how
+    local routes=("$route")
+    [[ $route == taskbar ]] || routes+=(taskbar)
+    for how in "${routes[@]}"; do
+      before=$(probe all)
+      read -r -a p <<<"$how"
+      case ${p[0]} in
+      button)
+        frame_of "$MAIN"
+        read -r -a f <<<"$FRAME"
+        # Pointed at first, as a hand does: some managers arm a button
+        # as the pointer enters it.
+        xdotool mousemove --sync $((f[0] + f[2] + p[1])) $((f[1] + p[2]))
+        sleep 0.2
+        xdotool click 1
+        # Away from the button, whose tooltip would cover the window.
+        xdotool mousemove 0 0
+        ;;
+      keys) key "${p[1]}" ;;
+      request) xdotool windowminimize "$MAIN" ;;
+      taskbar) xdotool windowminimize "${ENTRIES[0]}" ;;
+      esac
+      if poll 3 desktop_minimised; then
+        pass "$wm: $name: minimised by ${how%% *}; only the taskbar entry stays"
+      else
+        fail "$wm: $name: minimising by ${how%% *} did not minimise the whole program"
+        describe_all
+      fi
+      xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+      if poll 3 desktop_back; then
+        check_geometry "$wm: $name: restored"
+        if poll 2 window_unchanged; then
+          pass "$wm: $name: restored as it was, the focus where it was"
+        else
+          fail "$wm: $name: restored, but the window does not look as it did"
+        fi
+      else
+        fail "$wm: $name: activating the taskbar entry did not bring the window back"
+        describe_all
+      fi
+    done
+  fi
+
+  # Closed by Alt+F4, where the manager binds it by itself (not i3; kwin
+  # through a shortcut service of the desktop session), for every other
+  # panel; from the taskbar entry's menu for the rest.
+  t0=$(now_us)
+  if [[ $wm != i3* && $wm != kwin* && ($name == lamp_panel || $name == appliance_panel) ]]; then
+    key alt+F4
+    expect_exit "$wm: $name: closed by Alt+F4"
+  else
+    "$PROBE" close "${ENTRIES[0]:-$MAIN}"
+    expect_exit "$wm: $name: closed from the taskbar"
+  fi
+}
+
 case $1 in
 show-states) check_show_states ;;
+desktop)
+  (($# == 2)) || usage
+  check_desktop "$2"
+  ;;
+desktop-late)
+  (($# == 2)) || usage
+  check_desktop "$2" late
+  ;;
 panel)
   (($# == 2)) || usage
   check_panel "$2"
