@@ -38,6 +38,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -486,6 +487,15 @@ void decodePictures(const Form& form)
 // byte is written and the file is closed. The name of a folder, a pipe or a
 // device is refused, as the file could not take its place (or writing to it
 // would wait for a reader).
+// Whether two names lead to one file (through links and other spellings of
+// its path too).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa{}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 void writeWholeFile(const std::string& path, const QByteArray& bytes)
 {
     struct stat st{};
@@ -607,12 +617,14 @@ int run(const Options& options, char* programName)
         // An asset is a plain file name in the description's own folder and
         // nothing else: no folders, no hidden files, no link in its place.
         const std::string folder = folderOf(options.description);
-        const AssetResolver assets = [&folder](const std::string& name) -> std::optional<Bytes> {
+        std::vector<std::string> read = {options.description};
+        const AssetResolver assets = [&folder, &read](const std::string& name) -> std::optional<Bytes> {
             if (!isPlainAssetName(name))
                 return std::nullopt;
             const ReadResult asset = readRegularFile(folder + "/" + name, true);
             if (asset.error)
                 return std::nullopt;
+            read.push_back(folder + "/" + name);
             return Bytes(asset.content.begin(), asset.content.end());
         };
 
@@ -626,8 +638,15 @@ int run(const Options& options, char* programName)
         windowsMade(*form);
         form->setVisible(true);
         const QByteArray json = describe(*form).toJson(QJsonDocument::Indented);
-        if (!options.png.empty())
+        if (!options.png.empty()) {
+            // The picture never takes the place of what it was drawn from.
+            for (const std::string& source : read)
+                if (sameFile(options.png, source))
+                    throw failures::cannotCreateFile(options.png, source == options.description
+                                                                      ? text::isTheDescription
+                                                                      : text::isAnAsset);
             writePng(*form, options.png);
+        }
 
         if (standardOutputClosed)
             throw failures::cannotWrite(text::standardOutput, std::strerror(EBADF));

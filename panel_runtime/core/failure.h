@@ -92,6 +92,9 @@ inline constexpr const char* emptyClientArea = "The window has no client area to
 inline constexpr const char* textTooLarge = "The text is too large to measure (%s x %s pixels)";
 // A file that is neither a file nor a folder (a pipe, a device).
 inline constexpr const char* notRegularFile = "Not a regular file";
+// form_preview's picture named as the file it is drawn from.
+inline constexpr const char* isTheDescription = "It is the description being drawn";
+inline constexpr const char* isAnAsset = "It is a file the description reads";
 // Shown if a description ever stores Connected True: this build holds the
 // settings of a serial port but has no way to claim a device.
 // A program's entry point asked for a second main window.

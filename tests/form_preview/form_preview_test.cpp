@@ -760,6 +760,41 @@ TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
               "EFCreateError: Cannot create file \"" + png.toStdString() + "\". No such file or directory.\n");
 }
 
+// The picture is never written over the description or a file it reads,
+// under any spelling of the name; the file stays as it was.
+TEST(PreviewPicture, NeverTakesThePlaceOfWhatItIsDrawnFrom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bulb = bulbPicture();
+    ASSERT_FALSE(bulb.isEmpty());
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("bulb.jpg")), bulb));
+    const QByteArray text = QByteArray::fromStdString(
+        "TForm1 Form1 {\n    TImage Image1 {\n        Width = 50\n        Height = 80\n"
+        "        Picture.Data = " + pictureBlock("bulb.jpg", std::size_t(bulb.size())) + "\n    }\n}\n");
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("d.form")), text));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("d.form")), dir.filePath(QStringLiteral("link.form"))));
+    const struct {
+        const char* png;
+        const char* reason;
+    } cases[] = {
+        {"d.form", "It is the description being drawn"},
+        {"./d.form", "It is the description being drawn"},
+        {"link.form", "It is the description being drawn"},
+        {"bulb.jpg", "It is a file the description reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        const ToolRun r = runTool({QStringLiteral("--png"), QString::fromUtf8(c.png), QStringLiteral("d.form")}, dir.path());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(),
+                  std::string("EFCreateError: Cannot create file \"") + c.png + "\". " + c.reason + ".\n");
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("d.form"))), text);
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("bulb.jpg"))), bulb);
+    }
+}
+
 // What loads but cannot sensibly be drawn: the JSON still comes without
 // --png, and with it the drawing is refused instead of taking hours or
 // gigabytes.
