@@ -669,6 +669,9 @@ int main(int argc, char** argv)
     // A file grown beyond the size limit of the process is a failed write
     // with its reason, as a full disk is, not the end of the tool.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that closes the output early ("| head") is a failed write
+    // with its reason and exit code 1, not the end of the tool.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto parsed = panel::parseArguments(argc, argv);
     if (const int* code = std::get_if<int>(&parsed))
         return *code;

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 bool updateGoldens = false;
@@ -793,6 +797,39 @@ TEST(PreviewPicture, NeverTakesThePlaceOfWhatItIsDrawnFrom)
         EXPECT_EQ(readFile(dir.filePath(QStringLiteral("d.form"))), text);
         EXPECT_EQ(readFile(dir.filePath(QStringLiteral("bulb.jpg"))), bulb);
     }
+}
+
+// A reader that closes the tool's output before it is written (as
+// "form_preview big.form | head -c 100" may) makes a failed write, said as
+// such with exit code 1, not a death by SIGPIPE.
+TEST(PreviewDocument, AClosedOutputIsAFailedWriteWithItsReason)
+{
+    // Its output a pipe whose reading end is closed before the tool starts;
+    // its standard error a file.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string errPath = dir.filePath(QStringLiteral("err")).toStdString();
+    const std::string tool = FORM_PREVIEW_PATH;
+    const std::string form = (sourceDir + QStringLiteral("/fan_panel/fan_panel.form")).toStdString();
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out[1], 1);
+        ::dup2(err, 2);
+        ::execl(tool.c_str(), tool.c_str(), form.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(readFile(QString::fromStdString(errPath)).toStdString(),
+              "EFCreateError: Cannot write to standard output. Broken pipe.\n");
 }
 
 // What loads but cannot sensibly be drawn: the JSON still comes without
