@@ -158,6 +158,34 @@ TEST(Parser, CommentsAndLineEndingsAreBlank)
     EXPECT_EQ(root.assignments[1].value, Value{std::int64_t{2}});
 }
 
+TEST(Parser, PlacesCountLinesAsEditorsEndThemAndColumnsAsCharacters)
+{
+    // Lines ended by a carriage return alone, by CR LF and by LF; columns
+    // past letters of two, three and four bytes in UTF-8.
+    const struct {
+        const char* text;
+        int line, column;
+    } cases[] = {
+        {"TForm1 Form1 {\r  Width = 5\r  Bogus ", 3, 9},
+        {"TForm1 Form1 {\r\n  Width = 5\r\n  Bogus ", 3, 9},
+        {"TForm1 Form1 {\n\r\n\r  Width = 5\n  Bogus ", 5, 9},
+        {"TForm1 Form1 {\n  Caption = \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" Bogus ", 2, 27},
+        {"TForm1 Form1 {\n  Caption = \"\xE2\x82\xAC\xF0\x9F\x92\xA1\" Bogus ", 2, 24},
+        {"TForm1 Form1 { # comment ended by CR\r  Bogus ", 2, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parseDescription(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const Failure& f) {
+            expectPlace(f.place(), c.line, c.column);
+        }
+    }
+    // A string does not run on past a carriage return.
+    EXPECT_THROW(parseDescription("TForm1 F {\n  Caption = \"open\r  Left = 1\n}\n"), Failure);
+}
+
 TEST(Parser, IntegersReachTheLimitsOf64Bits)
 {
     const Node root = parseDescription(

@@ -100,23 +100,28 @@ private:
     SourcePlace here() const { return {file_, line_, column_}; }
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    // A line ends at a line feed, a carriage return, or the two together
+    // (counted once); a column is a character, as an editor counts it, not
+    // a byte of its UTF-8 form.
     void advance()
     {
-        if (text_[pos_] == '\n') {
+        const char c = text_[pos_];
+        if (c == '\r' || (c == '\n' && (pos_ == 0 || text_[pos_ - 1] != '\r'))) {
             ++line_;
             column_ = 1;
-        } else {
+        } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
             ++column_;
         }
         ++pos_;
     }
+    static bool endsLine(char c) { return c == '\n' || c == '\r'; }
 
     void skipBlank()
     {
         while (!atEnd()) {
             const char c = peek();
             if (c == '#') {
-                while (!atEnd() && peek() != '\n')
+                while (!atEnd() && !endsLine(peek()))
                     advance();
             } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 advance();
@@ -181,7 +186,7 @@ private:
         advance();  // opening quote
         std::string s;
         for (;;) {
-            if (atEnd() || peek() == '\n')
+            if (atEnd() || endsLine(peek()))
                 fail();
             char c = peek();
             advance();
