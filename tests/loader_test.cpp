@@ -669,9 +669,36 @@ TEST(Loading, ActiveControlNamedInTheDescriptionBecomesActiveWhenItCanTakeTheFoc
 
     EXPECT_EQ(build(panelText(children, "  ActiveControl = Off\n"), metrics)->activeControl(), nullptr);
     EXPECT_EQ(build(panelText(children, "  ActiveControl = Label1\n"), metrics)->activeControl(), nullptr);
-    EXPECT_EQ(build(panelText(children, "  ActiveControl = Nobody\n"), metrics)->activeControl(), nullptr);
     EXPECT_EQ(build(panelText(children, "  ActiveControl = Form1\n"), metrics)->activeControl(), nullptr);
+    EXPECT_EQ(build(panelText(children, "  ActiveControl = nil\n"), metrics)->activeControl(), nullptr);
     EXPECT_EQ(build(panelText(children), metrics)->activeControl(), nullptr);
+}
+
+TEST(LoadFailure, AReferenceToNoComponentIsRefusedAtItsPlace)
+{
+    // Known only once the whole description is read: a name that comes
+    // later is fine, one that never comes is refused where it was written.
+    const struct {
+        const char* what;
+        std::string rootExtra, children;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"the window's active control", "  ActiveControl = Nobody\n", "TButton B {\n}\n",
+         "Error reading Form1.ActiveControl: Invalid property value", 16},
+        {"a label's focus control", "", "TLabel L {\n  Caption = \"&Nama\"\n  FocusControl = Nobody\n}\nTEdit E {\n}\n",
+         "Error reading L.FocusControl: Invalid property value", 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Failure f = buildFailure(panelText(c.children, c.rootExtra));
+        EXPECT_EQ(f.message(), c.message);
+        EXPECT_EQ(f.place().line, c.line);
+        EXPECT_EQ(f.place().column, 3);
+    }
+    FakeMetrics metrics;
+    EXPECT_NO_THROW(build(panelText("TLabel L {\n  FocusControl = E\n}\nTEdit E {\n}\n", "  ActiveControl = E\n"),
+                          metrics));
 }
 
 // --- Tab order ---------------------------------------------------------------------

@@ -14,7 +14,8 @@ namespace {
     throw failures::errorReading(c.displayName(), a.path, reason, a.place);
 }
 
-void apply(Component& c, const Assignment& a)
+// Applies `a` to `c`; returns the property it set.
+const PropertyInfo& apply(Component& c, const Assignment& a)
 {
     const auto lookup = resolvePath(c.kind(), a.path);
     if (!lookup.property)
@@ -33,6 +34,17 @@ void apply(Component& c, const Assignment& a)
         // no memory for it.
         readError(c, a, failures::fromException(e).message());
     }
+    return p;
+}
+
+// A reference must name a component of the description; which one it names
+// is known only once the whole description is read.
+void checkReference(const Form& form, const Component& c, const Assignment& a, const PropertyInfo& p)
+{
+    const std::optional<Typed> named = p.type->read(a.value);
+    const std::string* name = named ? std::get_if<std::string>(&*named) : nullptr;
+    if (name && !name->empty() && !form.findComponent(*name))
+        readError(c, a, text::invalidValue);
 }
 
 void name(Form& form, Component& c, const Node& node)
@@ -53,6 +65,12 @@ public:
     {
         form.reserve(countNodes(root));
         readChildren(form, root);
+        for (const Assignment& a : root.assignments)
+            if (const auto lookup = resolvePath(form.kind(), a.path);
+                lookup.property && lookup.property->type == &types::component)
+                checkReference(form, form, a, *lookup.property);
+        for (const auto& [c, a, p] : references_)
+            checkReference(form, *c, *a, *p);
         form.applyStoredTabOrders();
         scaleToScreen(form);
 
@@ -133,12 +151,21 @@ private:
         if (visual)
             c->asControl()->setParent(parent->asWinControl());
         name(form, *c, node);
-        for (const auto& a : node.assignments)
-            apply(*c, a);
+        for (const auto& a : node.assignments) {
+            const PropertyInfo& p = apply(*c, a);
+            if (p.type == &types::component)
+                references_.push_back({c, &a, &p});
+        }
         return c;
     }
 
     const std::function<void(Component&)>& afterLoaded_;
+    struct Reference {
+        Component* component;
+        const Assignment* assignment;
+        const PropertyInfo* property;
+    };
+    std::vector<Reference> references_;
     std::vector<Component*> finished_;
 };
 

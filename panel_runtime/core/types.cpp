@@ -112,8 +112,9 @@ Value HandlerType::write(const Typed&) const { return Identifier{"nil"}; }
 
 std::optional<Typed> ReferenceType::read(const Value& v) const
 {
+    // nil, as written for no reference, is none.
     if (const auto* id = std::get_if<Identifier>(&v))
-        return Typed{id->name};
+        return Typed{ascii::equalFolded(id->name, "nil") ? std::string() : id->name};
     return std::nullopt;
 }
 
