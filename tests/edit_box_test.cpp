@@ -171,5 +171,51 @@ TEST_F(EditBox, EnabledBoxKeepsTheArrowsForItsCaret)
     EXPECT_EQ(w.focused(), "B2");
 }
 
+// The stored text is the text shown: MaxLength limits what is typed, not
+// what the description holds, and a text longer than its box shows its
+// start until the box takes the focus.
+TEST(EditBoxText, TheStoredTextIsShownWholeFromItsStart)
+{
+    PanelWindow w(formText(R"(
+  TEdit Limited {
+    Left = 10
+    Top = 10
+    Width = 121
+    Height = 21
+    MaxLength = 5
+    Text = "Huruf Besar"
+    TabOrder = 0
+  }
+  TEdit Long {
+    Left = 10
+    Top = 40
+    Width = 80
+    Height = 21
+    Text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    TabOrder = 1
+  }
+)",
+                              300, 200));
+    auto* limited = qobject_cast<QLineEdit*>(w.widget("Limited"));
+    auto* longText = qobject_cast<QLineEdit*>(w.widget("Long"));
+    ASSERT_TRUE(limited && longText);
+    EXPECT_EQ(limited->text(), QStringLiteral("Huruf Besar"));
+    EXPECT_EQ(longText->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_EQ(longText->cursorPosition(), 0);  // scrolled to its start
+
+    // Typed into: nothing is added while the text is at or past the limit;
+    // once it is shorter, up to the limit.
+    ASSERT_EQ(w.focused(), "Limited");
+    w.key(Qt::Key_End);
+    w.key(Qt::Key_X);
+    EXPECT_EQ(limited->text(), QStringLiteral("Huruf Besar"));
+    for (int i = 0; i < 7; ++i)
+        w.key(Qt::Key_Backspace);
+    EXPECT_EQ(limited->text(), QStringLiteral("Huru"));
+    w.key(Qt::Key_X);
+    w.key(Qt::Key_Y);
+    EXPECT_EQ(limited->text(), QStringLiteral("Hurux"));
+}
+
 }  // namespace
 }  // namespace panel::qt_test

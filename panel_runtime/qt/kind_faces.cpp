@@ -215,6 +215,9 @@ public:
         setContextMenuPolicy(Qt::NoContextMenu);
         setValidator(new CharCaseValidator(model_, this));
         setFocusPolicy(Qt::StrongFocus);
+        // As the text grows shorter, so does the room for typing, down to
+        // the limit.
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& now) { limitTyping(now); });
         sync();
     }
 
@@ -295,8 +298,6 @@ private:
         setEnabled(model_.enabled());
         setTextMargins(edge() - lineEditMargin, edge(), edge() - lineEditMargin, edge());
         setReadOnly(model_.readOnly());
-        // MaxLength 0: no limit of its own (Qt's default would be 32767).
-        setMaxLength(model_.maxLength() > 0 ? model_.maxLength() : std::numeric_limits<int>::max());
         if (model_.passwordChar() && !passwordStyle_) {
             passwordStyle_ = new PasswordStyle(model_, this);
             setStyle(passwordStyle_);
@@ -315,8 +316,22 @@ private:
             setAccessibleName(name);
         const QString text = inCharCase(
             QString::fromUtf8(model_.text().data(), static_cast<qsizetype>(model_.text().size())), model_.charCase());
-        if (QLineEdit::text() != text)
+        limitTyping(text);
+        if (QLineEdit::text() != text) {
             setText(text);
+            // Shown from its start, as a box without the caret shows it.
+            if (!hasFocus())
+                setCursorPosition(0);
+        }
+    }
+
+    // MaxLength limits what is typed, not the text the box holds: a longer
+    // one stays whole, and nothing is typed into it until it is shorter
+    // than the limit. 0: no limit (Qt's default would be 32767).
+    void limitTyping(const QString& text)
+    {
+        setMaxLength(model_.maxLength() > 0 ? std::max(model_.maxLength(), static_cast<int>(text.size()))
+                                            : std::numeric_limits<int>::max());
     }
 
     Edit& model_;
