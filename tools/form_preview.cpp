@@ -408,6 +408,8 @@ QJsonObject componentJson(const Component& c, const TabOrders& tabOrders)
         o["caption"] = propertyJson(c, "Caption");
     else if (c.kind().find("Text"))
         o["text"] = propertyJson(c, "Text");
+    if (c.kind().find("Color"))
+        o["color"] = propertyJson(c, "Color");
     o["enabled"] = control->enabled();
     o["visible"] = control->visible();
     if (const auto* w = dynamic_cast<const WinControl*>(control)) {
@@ -434,6 +436,11 @@ QJsonDocument describe(const Form& form)
     window["height"] = form.height();
     window["caption"] = qs(form.caption());
     window["color"] = toJson(types::color.write(Typed{std::int64_t{form.color()}}));
+    // The frame, its place and its start-up state, as stored.
+    window["border_style"] = propertyJson(form, "BorderStyle");
+    window["border_icons"] = propertyJson(form, "BorderIcons");
+    window["position"] = propertyJson(form, "Position");
+    window["window_state"] = propertyJson(form, "WindowState");
     window["font"] = fontJson(form.font());
     window["pixels_per_inch"] = form.pixelsPerInch();
     if (form.clientSizeStored()) {
