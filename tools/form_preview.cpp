@@ -37,6 +37,7 @@
 #include <QStyleFactory>
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <vector>
 #include <cstdio>
@@ -76,7 +77,10 @@ constexpr long long maxPixels = 64LL * 1024 * 1024;
 
 const char* const usageText =
     "usage: form_preview [--dpi N] [--png FILE] DESCRIPTION\n"
+    "       form_preview --kinds\n"
     "  Loads DESCRIPTION like a panel does and prints what came of it as JSON.\n"
+    "  --kinds     print every kind a description can hold, with its properties\n"
+    "              (path, type, default at 96 pixels per inch, values), as Markdown\n"
     "  --dpi N     the screen's logical pixels per inch for the scaling at load\n"
     "              (36 to 960, default 96)\n"
     "  --png FILE  also write the window's contents, as drawn, to FILE: as large\n"
@@ -87,6 +91,7 @@ const char* const usageText =
     "read or written), 2 bad arguments.\n";
 
 struct Options {
+    bool kinds = false;
     int dpi = 96;
     std::string png;
     std::string description;
@@ -218,6 +223,10 @@ std::variant<Options, int> parseArguments(int argc, char** argv)
                 std::fputs(usageText, stdout);
                 return 0;
             }
+            if (arg == "--kinds") {
+                o.kinds = true;
+                continue;
+            }
             std::string_view name = arg;
             std::optional<std::string_view> value;
             if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -248,7 +257,9 @@ std::variant<Options, int> parseArguments(int argc, char** argv)
         o.description = std::string(arg);
         haveDescription = true;
     }
-    if (!haveDescription)
+    if (o.kinds && (haveDescription || !o.png.empty()))
+        return usage("--kinds takes no DESCRIPTION and no --png");
+    if (!haveDescription && !o.kinds)
         return usage("no DESCRIPTION given");
     return o;
 }
@@ -602,6 +613,127 @@ void keepStandardDescriptors()
     }
 }
 
+// All of `bytes` on standard output, or the failure with its reason.
+void writeStandardOutput(const QByteArray& bytes)
+{
+    if (standardOutputClosed)
+        throw failures::cannotWrite(text::standardOutput, std::strerror(EBADF));
+    errno = 0;
+    const std::size_t written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    if (written != static_cast<std::size_t>(bytes.size()) || std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw failures::cannotWrite(text::standardOutput, std::strerror(errno ? errno : EIO));
+}
+
+// A value as a description writes it.
+std::string asStored(const Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return std::to_string(*i);
+    if (const auto* id = std::get_if<Identifier>(&v))
+        return id->name;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        std::string quoted = "\"";
+        for (const char ch : *s) {
+            if (ch == '"' || ch == '\\')
+                quoted += '\\';
+            quoted += ch;
+        }
+        return quoted + '"';
+    }
+    if (const auto* set = std::get_if<SetValue>(&v)) {
+        std::string text = "[";
+        for (const auto& m : set->members)
+            text += (text.size() > 1 ? ", " : "") + m;
+        return text + "]";
+    }
+    const auto& bytes = std::get<Bytes>(v);
+    return bytes.empty() ? "{ }" : "{ " + std::to_string(bytes.size()) + " bytes }";
+}
+
+std::string joined(const std::vector<const char*>& names)
+{
+    std::string text;
+    for (const char* n : names)
+        text += (text.empty() ? "`" : ", `") + std::string(n) + "`";
+    return text;
+}
+
+// The values a property's type takes, in words.
+std::string valuesOf(const PropertyType& type)
+{
+    if (const auto* e = dynamic_cast<const EnumType*>(&type))
+        return joined(e->members());
+    if (const auto* set = dynamic_cast<const SetType*>(&type))
+        return "a set of " + joined(set->of().members());
+    if (const auto* i = dynamic_cast<const IntegerType*>(&type)) {
+        std::string text = std::to_string(i->min()) + " to " + std::to_string(i->max());
+        if (!i->constants().empty()) {
+            std::string anchor = type.name();
+            for (char& ch : anchor)
+                ch = ascii::toLower(ch);
+            text += ", or a name of [" + type.name() + "](#" + anchor + ")";
+        }
+        return text;
+    }
+    if (&type == &types::character)
+        return "a character code 0 to 255, or a one-character string";
+    if (&type == &types::component)
+        return "the name of a component of the description, or `nil`";
+    if (&type == &types::handler)
+        return "`nil` only: no description binds an event";
+    if (&type == &types::bytes)
+        return "a byte block";
+    return "a string";
+}
+
+const char* familyOf(Family f)
+{
+    switch (f) {
+    case Family::Form: return "The window, the root of every description";
+    case Family::Windowed: return "A control with a window of its own: it can take the focus";
+    case Family::Drawn: return "A control drawn on its parent";
+    case Family::NonVisual: return "A component with no window, held by the window";
+    }
+    return "";
+}
+
+// Every kind with its properties, as Markdown: docs/kinds.md is this.
+std::string kindsReference()
+{
+    QtTextMetrics metrics;
+    Form window(screenFacts(metrics, 96));
+    std::string md =
+        "# Kinds\n\n"
+        "Every kind of component a description can hold, with the properties it\n"
+        "stores: the path, the type, the value a new component has (at 96 pixels\n"
+        "per inch) and the values the type takes. Made by `form_preview --kinds`;\n"
+        "a test keeps this file equal to its output.\n";
+    std::vector<const IntegerType*> named;  // the types with names for values, once each
+    for (const KindInfo* kind : allKinds()) {
+        for (const PropertyInfo& p : kind->properties)
+            if (const auto* i = dynamic_cast<const IntegerType*>(p.type);
+                i && !i->constants().empty() && std::find(named.begin(), named.end(), i) == named.end())
+                named.push_back(i);
+        std::unique_ptr<Component> made = kind->family == Family::Form ? nullptr : kind->make(&window);
+        const Component& c = made ? *made : static_cast<const Component&>(window);
+        md += "\n## " + kind->name + "\n\n" + familyOf(kind->family) +
+              (kind->acceptsControls ? "; holds controls nested in it" : "") + ".\n\n";
+        md += "| Property | Type | Default | Values |\n|---|---|---|---|\n";
+        for (const PropertyInfo& p : kind->properties) {
+            const std::string def = p.defaultValue ? "`" + asStored(p.type->write(p.defaultValue(c))) + "`" : "";
+            md += "| `" + p.path + "` | " + p.type->name() + " | " + def + " | " + valuesOf(*p.type) +
+                  (p.readOnly() ? " (read only)" : "") + " |\n";
+        }
+    }
+    md += "\n## Named values\n";
+    for (const IntegerType* type : named) {
+        md += "\n### " + type->name() + "\n\n| Name | Value |\n|---|---|\n";
+        for (const auto& [name, value] : type->constants())
+            md += "| `" + std::string(name) + "` | " + std::to_string(value) + " |\n";
+    }
+    return md;
+}
+
 int run(const Options& options, char* programName)
 {
     qInstallMessageHandler(quietQt);
@@ -617,6 +749,11 @@ int run(const Options& options, char* programName)
     setUpPlatform();
 
     try {
+        if (options.kinds) {
+            const std::string md = kindsReference();
+            writeStandardOutput(QByteArray::fromStdString(md));
+            return 0;
+        }
         const ReadResult file = readRegularFile(options.description, false);
         if (file.error)
             throw failures::cannotOpenFile(options.description, reasonOf(file.error));
@@ -655,12 +792,7 @@ int run(const Options& options, char* programName)
             writePng(*form, options.png);
         }
 
-        if (standardOutputClosed)
-            throw failures::cannotWrite(text::standardOutput, std::strerror(EBADF));
-        errno = 0;
-        const std::size_t written = std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-        if (written != static_cast<std::size_t>(json.size()) || std::fflush(stdout) != 0 || std::ferror(stdout))
-            throw failures::cannotWrite(text::standardOutput, std::strerror(errno ? errno : EIO));
+        writeStandardOutput(json);
         return 0;
     } catch (const std::exception& e) {
         return report(failures::fromException(e));

@@ -41,6 +41,9 @@ public:
         : PropertyType(std::move(name)), min_(min), max_(max), constants_(std::move(constants)) {}
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::int64_t min() const { return min_; }
+    std::int64_t max() const { return max_; }
+    const std::vector<NamedConstant>& constants() const { return constants_; }
 
 private:
     std::int64_t min_, max_;
@@ -65,6 +68,7 @@ public:
     SetType(std::string name, const EnumType& of) : PropertyType(std::move(name)), of_(of) {}
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    const EnumType& of() const { return of_; }
 
 private:
     const EnumType& of_;

@@ -764,6 +764,26 @@ TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
               "EFCreateError: Cannot create file \"" + png.toStdString() + "\". No such file or directory.\n");
 }
 
+// docs/kinds.md is what --kinds prints, so the reference an author reads is
+// the runtime's own table (--update rewrites it).
+TEST(KindsReference, DocsKindsIsWhatTheToolPrints)
+{
+    const ToolRun r = runTool({QStringLiteral("--kinds")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "");
+    const QString doc = sourceDir + QStringLiteral("/docs/kinds.md");
+    if (updateGoldens) {
+        ASSERT_TRUE(writeFile(doc, r.out));
+        GTEST_SKIP() << "wrote " << doc.toStdString() << "; review it before committing";
+    }
+    EXPECT_EQ(readFile(doc).toStdString(), r.out.toStdString())
+        << "docs/kinds.md differs from form_preview --kinds; rewrite it with form_preview_test --update";
+    // Every kind and every property of each is in it.
+    for (const char* line : {"## TForm1\n", "## TComPort\n", "| `Picture.Data` | ", "| `Connected` | Boolean | `False`",
+                             "| `MaxLength` | Integer | `0` | ", "| `clBtnFace` | -16777201 |"})
+        EXPECT_TRUE(r.out.contains(line)) << line;
+}
+
 // The picture is never written over the description or a file it reads,
 // under any spelling of the name; the file stays as it was.
 TEST(PreviewPicture, NeverTakesThePlaceOfWhatItIsDrawnFrom)
@@ -926,6 +946,8 @@ const ArgumentCase argumentCases[] = {
     {"DpiNegative", {"--dpi", "-96", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
     {"PngWithoutValue", {"a.form", "--png"}, "form_preview: --png needs a value"},
     {"PngEmpty", {"--png=", "a.form"}, "form_preview: --png needs a file name"},
+    {"KindsWithADescription", {"--kinds", "a.form"}, "form_preview: --kinds takes no DESCRIPTION and no --png"},
+    {"KindsWithAPicture", {"--kinds", "--png", "k.png"}, "form_preview: --kinds takes no DESCRIPTION and no --png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(argumentCases),
