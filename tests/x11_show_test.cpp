@@ -564,6 +564,31 @@ TEST(X11Show, AFrameSetAfterTheMapIsFollowed)
     }
 }
 
+TEST(X11Show, AManagerThatHoldsANewWindowMinimisedUntilItShowsItMinimisesNothing)
+{
+    // Said minimised and restored before the first map, the window opens,
+    // is checked at its map and the entry is left alone.
+    World world;
+    world.deliver(announce(StartAs::Normal, world.manager));
+    world.deliver(showAs(StartAs::Normal));
+    world.deliver({E::FrameAnswered});
+    world.deliver({E::EntryMapped});
+    world.deliver({E::Open});
+    ASSERT_EQ(world.show.stage(), ShowStage::Placing) << world.report();
+    world.fromServer.clear();
+    // Placed once it shows it: its map while held is not yet where it
+    // stands.
+    for (const auto& order : {std::vector<E>{E::MainMinimized, E::MainMapped, E::FrameAnswered, E::MainRestored},
+                              std::vector<E>{E::MainMinimized, E::MainRestored, E::MainMapped}}) {
+        World w = world;
+        for (const E kind : order)
+            w.deliver({kind});
+        EXPECT_EQ(w.show.stage(), ShowStage::Shown) << w.report();
+        EXPECT_EQ(w.placementChecks, 1) << w.report();
+        EXPECT_FALSE(w.entryMinimized) << w.report();
+    }
+}
+
 TEST(X11Show, AManagerThatWillNotMinimiseASkippedWindowGetsTheMainWindowAsEntry)
 {
     // It says so as it manages the main window: the main window takes the

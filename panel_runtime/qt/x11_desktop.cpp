@@ -38,6 +38,9 @@ constexpr std::uint32_t mwmDecorMenu = 1u << 4;
 constexpr std::uint32_t mwmDecorMinimize = 1u << 5;
 constexpr std::uint32_t mwmDecorMaximize = 1u << 6;
 
+// ICCCM's state of a window that is minimised (WM_STATE, WM_CHANGE_STATE).
+constexpr std::uint32_t iconicState = 3;
+
 }  // namespace
 
 std::unique_ptr<X11Desktop> X11Desktop::attach(QWindow& applicationWindow)
@@ -87,7 +90,7 @@ void X11Desktop::internAtoms()
         "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
         "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION",
         "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ICON_NAME", "UTF8_STRING",
-        "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+        "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
     };
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
@@ -219,12 +222,16 @@ void X11Desktop::perform(ShowAction action)
         break;
     case ShowAction::MinimizeEntry:
         prepareApplicationWindow();
-        if (!entry.isVisible() || !(entry.windowStates() & Qt::WindowMinimized))
+        // Not shown yet: mapped minimised. Shown: the manager is asked.
+        if (!entry.isVisible())
             entry.showMinimized();
+        else if (!entryIconic_)
+            iconify(window(entry));
         break;
     case ShowAction::RestoreEntry:
-        if (entry.windowStates() & Qt::WindowMinimized)
-            entry.showNormal();
+        // A map brings a minimised window back (ICCCM).
+        if (entryIconic_ || (entry.windowStates() & Qt::WindowMinimized))
+            xcb_map_window(connection_, window(entry));
         break;
     case ShowAction::PlaceMain:
         // What the window manager has set by now: one property read,
@@ -257,8 +264,8 @@ void X11Desktop::perform(ShowAction action)
         activateMainWindow();
         break;
     case ShowAction::MinimizeMain:
-        if (!(mainWindow_->windowState() & Qt::WindowMinimized))
-            mainWindow_->showMinimized();
+        if (!mainIconic_)
+            iconify(window(*mainWindow_));
         break;
     case ShowAction::HideEntry:
         entry.hide();
@@ -349,9 +356,43 @@ void X11Desktop::showMainWindow()
 
 void X11Desktop::activateMainWindow()
 {
-    if (mainWindow_->windowState() & Qt::WindowMinimized)
-        mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
+    // A map brings a minimised window back (ICCCM), whatever Qt took its
+    // state to be.
+    if (mainIconic_ || (mainWindow_->windowState() & Qt::WindowMinimized))
+        xcb_map_window(connection_, window(*mainWindow_));
     mainWindow_->activateWindow();
+}
+
+void X11Desktop::iconify(std::uint32_t w)
+{
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = w;
+    request.type = atoms_[WmChangeState];
+    request.data.data32[0] = iconicState;
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+}
+
+void X11Desktop::iconicStateChanged(std::uint32_t w)
+{
+    const bool entry = w == window(applicationWindow_);
+    bool& known = entry ? entryIconic_ : mainIconic_;
+    bool iconic = known;
+    auto cookie = xcb_get_property(connection_, 0, w, atoms_[WmState], atoms_[WmState], 0, 2);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            iconic = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) == iconicState;
+        std::free(reply);
+    }
+    if (iconic == known)
+        return;
+    known = iconic;
+    if (iconic)
+        take({entry ? ShowEventKind::EntryMinimized : ShowEventKind::MainMinimized});
+    else
+        take({entry ? ShowEventKind::EntryRestored : ShowEventKind::MainRestored});
 }
 
 bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
@@ -491,10 +532,6 @@ void X11Desktop::adoptWindow(QWidget& w)
 
 bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && watched == mainWindow_) {
-        stateChanged(watched, static_cast<QWindowStateChangeEvent*>(event)->oldState(), mainWindow_->windowState());
-        return false;
-    }
     if (event->type() == QEvent::Show && watched != &applicationWindow_ && watched != mainWindow_) {
         // A dialog of the program (the error box) about to be mapped.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && (w->windowType() == Qt::Dialog))
@@ -515,32 +552,12 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
         // A click on the taskbar entry activates the application window;
         // the main window takes the activation over.
         take({ShowEventKind::EntryActivated, StartAs::Normal, false,
-              bool(applicationWindow_.windowStates() & Qt::WindowMinimized)});
-        break;
-    case QEvent::WindowStateChange:
-        stateChanged(watched, static_cast<QWindowStateChangeEvent*>(event)->oldState(),
-                     applicationWindow_.windowStates());
+              entryIconic_ || bool(applicationWindow_.windowStates() & Qt::WindowMinimized)});
         break;
     default:
         break;
     }
     return false;
-}
-
-void X11Desktop::stateChanged(const QObject* watched, Qt::WindowStates before, Qt::WindowStates now)
-{
-    // Only a change between minimised and not counts. Qt 6.11 also reports
-    // the entry's window as it is mapped, not yet minimised by the window
-    // manager; that is no restore, as it was not minimised before.
-    const bool wasMinimized = before & Qt::WindowMinimized;
-    const bool isMinimized = now & Qt::WindowMinimized;
-    if (wasMinimized == isMinimized)
-        return;
-    const bool entry = watched == &applicationWindow_;
-    if (isMinimized)
-        take({entry ? ShowEventKind::EntryMinimized : ShowEventKind::MainMinimized});
-    else
-        take({entry ? ShowEventKind::EntryRestored : ShowEventKind::MainRestored});
 }
 
 bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -555,6 +572,13 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->state != XCB_PROPERTY_NEW_VALUE)
             break;
+        // Minimised or brought back, by whichever hand: the manager says
+        // so in the window's WM_STATE.
+        if (change->atom == atoms_[WmState] &&
+            (change->window == window(*mainWindow_) || change->window == window(applicationWindow_))) {
+            iconicStateChanged(change->window);
+            break;
+        }
         if (change->window == window(*mainWindow_)) {
             if (change->atom == atoms_[NetFrameExtents])
                 take({ShowEventKind::FrameAnswered});

@@ -82,6 +82,8 @@ private:
         MotifWmHints,
         WmProtocols,
         WmTakeFocus,
+        WmState,
+        WmChangeState,
         AtomCount
     };
 
@@ -102,9 +104,11 @@ private:
     // in order.
     void take(const ShowEvent& event);
     void perform(ShowAction action);
-    // A window's change of state, as the program's own action or the window
-    // manager's.
-    void stateChanged(const QObject* watched, Qt::WindowStates before, Qt::WindowStates now);
+    // The window manager's word on whether `window` is minimised (its
+    // WM_STATE), as the show's event when it changed.
+    void iconicStateChanged(std::uint32_t window);
+    // Asks the window manager to minimise a mapped window, as ICCCM has it.
+    void iconify(std::uint32_t window);
 
     void askFrameExtents();
     void prepareApplicationWindow();
@@ -138,6 +142,9 @@ private:
     // The main window is the taskbar entry itself: the application window
     // is gone for good.
     bool entryIsMain_ = false;
+    // Minimised, as the window manager last said of each window.
+    bool mainIconic_ = false;
+    bool entryIconic_ = false;
     // The frame the main window was last placed around.
     QMargins frame_;
 };

@@ -78,6 +78,11 @@ ShowStep whileShown(ShowStage stage, const ShowEvent& event)
     case E::Minimize:
         return {minimized, {A::MinimizeMain, A::MinimizeEntry}};
     case E::MainMinimized:
+        // Before its first map is seen this is no user's: a manager may
+        // hold a new window minimised until it shows it (mutter), and place
+        // it only then.
+        if (stage == S::Placing)
+            return stay(S::PlacingHeld);
         return {minimized, {A::MinimizeEntry}};
     case E::EntryMinimized:
         return {minimized, {A::MinimizeMain}};
@@ -254,6 +259,17 @@ ShowStep nextStep(ShowStage stage, StartAs startAs, const ShowEvent& event)
     case S::Placing:
     case S::Shown:
         return whileShown(stage, event);
+    case S::PlacingHeld:
+        switch (event.kind) {
+        case E::MainRestored:
+            return {S::Shown, {A::CheckPlacement}};
+        case E::MainMapped:
+        case E::MainMinimized:
+        case E::FrameAnswered:
+            return stay(stage);
+        default:
+            return whileShown(S::Placing, event);
+        }
     case S::Minimized:
     case S::MinimizedEarly:
         return whileMinimized(stage, event);

@@ -45,6 +45,7 @@ enum class StartAs : std::uint8_t { Normal, Maximized, Minimized };
     X(Opening)       /* the main window opens from the loop, as soon as the program gets there */      \
     X(EntryOnly)     /* only the taskbar entry shows, minimised: the first restore opens the window */ \
     X(Placing)       /* the main window is shown; its first map is checked against its real frame */   \
+    X(PlacingHeld)   /* the manager holds the new window minimised; checked as it shows it */          \
     X(Shown)         /* the program shows: the main window and the taskbar entry */                   \
     X(Minimized)     /* minimised as a whole: only the taskbar entry, shown minimised */              \
     X(MinimizedEarly) /* minimised before the main window's first map was seen, then checked */       \
