@@ -333,7 +333,8 @@ x_wm_start() {
   fi
   env "${env[@]}" "${X_WM_CMD[@]}" >"$X_TMP/wm.log" 2>&1 </dev/null &
   X_WM_PID=$!
-  wait_for 30 "$wm to manage $DISPLAY" x_wm_answers || true
+  # Some load their theme through helper processes: slow on a busy machine.
+  wait_for 60 "$wm to manage $DISPLAY" x_wm_answers || true
   if ! process_running "$X_WM_PID" || ! x_wm_answers; then
     cat "$X_TMP/wm.log" >&2
     die "$wm did not start on $DISPLAY."
