@@ -495,6 +495,10 @@ void decodePictures(const Form& form)
         } catch (Failure& f) {
             if (f.place().line == 0)
                 f.setPlace(image->place);
+            // The author reads why a limit was passed, beside the number.
+            if (const auto* jpeg = dynamic_cast<const JpegPicture*>(image->picture()))
+                if (const std::string why = jpeg->refusal(); !why.empty())
+                    throw Failure(f.type(), f.message() + " (" + why + ")", f.place());
             throw;
         }
     }

@@ -259,6 +259,9 @@ JpegPicture::JpegPicture(Bytes jpeg) : jpeg_(std::move(jpeg))
             width_ = static_cast<int>(d.cinfo.image_width);
             height_ = static_cast<int>(d.cinfo.image_height);
             grayscale_ = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+            cmyk_ = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+            claimedWidth_ = width_;
+            claimedHeight_ = height_;
             multipleScans_ = d.multipleScans;
         } else {
             error = messageNumber(d);
@@ -266,6 +269,20 @@ JpegPicture::JpegPicture(Bytes jpeg) : jpeg_(std::move(jpeg))
     }
     if (error)
         throwJpegError(error);
+}
+
+std::string JpegPicture::refusal() const
+{
+    const std::uint64_t pixels = std::uint64_t(claimedWidth_) * std::uint64_t(claimedHeight_);
+    const std::string size = std::to_string(claimedWidth_) + " x " + std::to_string(claimedHeight_) + " pixels";
+    if (decodeError_ == JERR_IMAGE_TOO_BIG && pixels > maxPixels)
+        return "the picture is " + size + "; at most " + std::to_string(maxPixels) + " pixels are drawn";
+    if (decodeError_ == JERR_IMAGE_TOO_BIG)
+        return "the passes over its " + size + " add up to more than " + std::to_string(maxPixelScans) +
+               " pixels, the most that is decoded";
+    if (decodeError_ == JERR_CONVERSION_NOTIMPL && cmyk_)
+        return "the picture is in CMYK; only grey and colour pictures are drawn";
+    return {};
 }
 
 const Bitmap& JpegPicture::bitmap(int displayDepth)

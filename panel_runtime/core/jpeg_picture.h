@@ -4,6 +4,8 @@
 
 #include "core/picture.h"
 
+#include <string>
+
 namespace panel {
 
 // A JPEG held in memory. Loading reads the header only (size, grey-scale,
@@ -32,6 +34,11 @@ public:
     int decodeCount() const { return decodeCount_; }
     int decodeWarnings() const { return decodeWarnings_; }
     int decodeError() const { return decodeError_; }
+    // Why the decoding was refused, in an author's words, where the picture
+    // passes a limit (too many pixels or passes, a CMYK picture); empty for
+    // damaged data and when nothing was refused. The panels' own error box
+    // keeps libjpeg's message number alone; a preview adds this.
+    std::string refusal() const;
 
 private:
     void decode(bool quantize);
@@ -41,6 +48,11 @@ private:
     int height_ = 0;
     bool grayscale_ = false;
     bool multipleScans_ = false;
+    bool cmyk_ = false;
+    // The size the header claims, kept for the reason of a refusal (width_
+    // and height_ become what was decoded).
+    int claimedWidth_ = 0;
+    int claimedHeight_ = 0;
     Bitmap bitmap_;
     int decodeCount_ = 0;
     int decodeWarnings_ = 0;

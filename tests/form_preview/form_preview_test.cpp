@@ -764,6 +764,31 @@ TEST(PreviewPicture, UnwritablePngFailsWithNothingOnStandardOutput)
               "EFCreateError: Cannot create file \"" + png.toStdString() + "\". No such file or directory.\n");
 }
 
+// A picture past the decoder's limit is refused as the panels refuse it
+// (libjpeg's message number), and the preview says which limit.
+TEST(PreviewPicture, ARefusedPictureSaysWhichLimitItPassed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray jpeg = bulbPicture();
+    // The header's claim: 65500 x 65500 pixels (height, then width, after
+    // the frame marker's length and precision).
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int i : {5, 7}) {
+        jpeg[sof + i] = char(0xFF);
+        jpeg[sof + i + 1] = char(0xDC);
+    }
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("big.jpg")), jpeg));
+    const std::string text = "TForm1 Form1 {\n    TImage Image1 {\n        Width = 50\n        Height = 80\n"
+                             "        Picture.Data = " + pictureBlock("big.jpg", std::size_t(jpeg.size())) + "\n    }\n}\n";
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("b.form")), QByteArray::fromStdString(text)));
+    const ToolRun r = runTool({QStringLiteral("--png"), QStringLiteral("b.png"), QStringLiteral("b.form")}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(), "EJPEG: JPEG error #41 (the picture is 65500 x 65500 pixels; at most 16777216 "
+                                   "pixels are drawn).\nat b.form:2:5\n");
+}
+
 // docs/kinds.md is what --kinds prints, so the reference an author reads is
 // the runtime's own table (--update rewrites it).
 TEST(KindsReference, DocsKindsIsWhatTheToolPrints)
