@@ -376,6 +376,7 @@ TEST(Parser, ATextInUtf16OrUtf32IsNamedAsSuch)
         const Failure f = parseFailure(text);
         EXPECT_EQ(f.kind(), "EReadError");
         EXPECT_EQ(f.message(), "Invalid stream format") << text.size() << " NUL bytes";
+        EXPECT_EQ(f.reason(), "the file holds nothing but NUL bytes: it is no text at all");
         expectPlace(f.place(), 1, 1);
     }
 }
@@ -399,6 +400,7 @@ TEST_P(MalformedTable, FailsWithInvalidStreamFormatAtThePlaceOfTheFault)
     EXPECT_EQ(f.place().file, "panel.form") << c.what;
     EXPECT_EQ(f.place().line, c.line) << c.what;
     EXPECT_EQ(f.place().column, c.column) << c.what;
+    EXPECT_FALSE(f.reason().empty()) << c.what << ": no reason given";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"far too many digits", "TForm1 F {\n  Left = 99999999999999999999\n}", 2, 28},
         MalformedCase{"unterminated string", "TForm1 F {\n  Caption = \"abc\n}", 2, 17},
         MalformedCase{"string runs to the end", "TForm1 F {\n  Caption = \"abc", 2, 17},
-        MalformedCase{"unknown escape", "TForm1 F {\n  Caption = \"a\\q\"\n}", 2, 17},
+        MalformedCase{"unknown escape", "TForm1 F {\n  Caption = \"a\\q\"\n}", 2, 16},
         MalformedCase{"bad hex escape", "TForm1 F {\n  Caption = \"\\xZ1\"\n}", 2, 16},
         MalformedCase{"short hex escape", "TForm1 F {\n  Caption = \"\\x4\"\n}", 2, 17},
         MalformedCase{"escape at the end", "TForm1 F {\n  Caption = \"\\", 2, 15},
@@ -444,8 +446,71 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"unclosed bytes", "TForm1 F {\n  Picture.Data = bytes { 0A\n", 3, 1},
         MalformedCase{"file without a name", "TForm1 F {\n  Picture.Data = bytes { file bulb }\n}", 2, 31},
         MalformedCase{"word that starts like file", "TForm1 F {\n  Picture.Data = bytes { filex \"a\" }\n}", 2,
-                      31},
+                      26},
         MalformedCase{"set inside bytes", "TForm1 F {\n  Picture.Data = bytes { [a] }\n}", 2, 26}));
+
+// What an author is told was wrong: what was found, and what was expected
+// or how it is written instead. The message stays the runtime's own.
+struct ReasonCase {
+    const char* what;
+    const char* text;
+    const char* reason;
+};
+
+class ReasonTable : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ReasonTable, SaysWhatWasFoundAndWhatWouldDo)
+{
+    const auto& c = GetParam();
+    const Failure f = parseFailure(c.text);
+    EXPECT_EQ(f.message(), "Invalid stream format") << c.what;
+    EXPECT_EQ(f.reason(), c.reason) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReasonTable,
+    ::testing::Values(
+        ReasonCase{"colon for equals", "TForm1 F {\n  Left: 10\n}", "expected '=' or '{' after \"Left\", found ':'"},
+        ReasonCase{"missing brace", "TForm1 F {\n  TGroupBox GroupBox1 {\n    TButton B { }\n",
+                   "'}' missing for TGroupBox GroupBox1 opened at 2:3"},
+        ReasonCase{"unclosed string", "TForm1 F {\n  Caption = \"abc\n}",
+                   "unclosed string: the string opened at 2:13 has no closing '\"' before the end of the line"},
+        ReasonCase{"stray semicolon", "TForm1 F {\n  Left = 10;\n}",
+                   "expected a property, a component or the '}' of TForm1 F opened at 1:1, found ';'"},
+        ReasonCase{"name starting with a digit", "TForm1 F {\n  TButton 1abc { }\n}",
+                   "a component's name starts with a letter or '_', found '1'"},
+        ReasonCase{"name with a letter beyond ASCII", "TForm1 F {\n  TButton Tombol_\xC3\xA9 { }\n}",
+                   "a component's name holds only ASCII letters, digits and '_' (or is written as a string), "
+                   "found '\xC3\xA9'"},
+        ReasonCase{"hexadecimal colour", "TForm1 F {\n  Color = $0000FF80\n}",
+                   "numbers are written in decimal, as in 65408 for $0000FF80, found '$'"},
+        ReasonCase{"character written with #", "TForm1 F {\n  PasswordChar = #63\n  Text = \"a\"\n}",
+                   "'#' starts a comment; a character is written as its code, as in 63, or as a string of one "
+                   "character, as in \"?\""},
+        ReasonCase{"text after the window", "TForm1 F {\n}\n}",
+                   "expected the end of the text after the window's closing '}', found '}'"},
+        ReasonCase{"no window", "{ }", "expected the window, as in TForm1 Form1 {, found '{'"},
+        ReasonCase{"unclosed bytes", "TForm1 F {\n  Picture.Data = bytes { 0A\n",
+                   "'}' missing for the bytes opened at 2:24"},
+        ReasonCase{"odd hex digit", "TForm1 F {\n  Picture.Data = bytes { 0A 4 }\n}",
+                   "expected the second hexadecimal digit of a byte, found ' '"},
+        ReasonCase{"unsafe asset name", "TForm1 F {\n  Picture.Data = bytes { file \"../x.jpg\" }\n}",
+                   "cannot read the asset \"../x.jpg\": an asset is a file beside the description, named without "
+                   "folders (letters, digits, '_', '-' and '.', not first)"},
+        ReasonCase{"no assets at all", "TForm1 F {\n  Picture.Data = bytes { file \"bulb.jpg\" }\n}",
+                   "cannot read the asset \"bulb.jpg\": no assets are given"},
+        ReasonCase{"dotted path without a value", "TForm1 F {\n  Font.Height {\n}",
+                   "expected '=' after \"Font.Height\", found '{'"}));
+
+TEST(Parser, AnAssetTheResolverCannotGiveIsNamedWithItsReason)
+{
+    const AssetResolver assets = [](const std::string&) -> AssetLookup {
+        return {std::nullopt, "/panels/bulb.jpg: Permission denied"};
+    };
+    const Failure f = parseFailure("TForm1 F {\n  P = bytes { file \"bulb.jpg\" }\n}", assets);
+    EXPECT_EQ(f.reason(), "cannot read the asset \"bulb.jpg\": /panels/bulb.jpg: Permission denied");
+    expectPlace(f.place(), 2, 15);
+}
 
 // --- Deep input ---------------------------------------------------------------------
 

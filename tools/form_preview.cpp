@@ -5,9 +5,10 @@
 //
 // Success: one JSON document on standard output (the window, every component
 // after scaling and end of loading, the tab sequence, the first focus, the
-// scroll range), exit code 0. A failure: "KIND: MESSAGE" and, when the place
-// is known, "at FILE:LINE:COL" on standard error, exit code 1; nothing on
-// standard output. Bad arguments: the usage on standard error, exit code 2.
+// scroll range), exit code 0. A failure: "KIND: MESSAGE: REASON" (the
+// message as a panel's own error box has it, then what exactly was wrong)
+// and, when the place is known, "at FILE:LINE:COL" on standard error, exit
+// code 1; nothing on standard output. Bad arguments: the usage on standard error, exit code 2.
 //
 // The tool is no panel: it reads options, runs on Qt's offscreen platform and
 // uses a plain QApplication instead of the panels' start-up.
@@ -169,7 +170,7 @@ std::string folderOf(const std::string& path)
 // so the final "." follows the very rule of the box.
 std::string boxMessage(const Failure& f)
 {
-    const std::string text = startupErrorText(f.kind(), "", 0, f.message());
+    const std::string text = startupErrorText(f.kind(), "", 0, f.explained());
     const auto start = text.find("\r\n") + 2;
     return text.substr(start, text.size() - 2 - start);
 }
@@ -497,8 +498,8 @@ void decodePictures(const Form& form)
                 f.setPlace(image->place);
             // The author reads why a limit was passed, beside the number.
             if (const auto* jpeg = dynamic_cast<const JpegPicture*>(image->picture()))
-                if (const std::string why = jpeg->refusal(); !why.empty())
-                    throw Failure(f.type(), f.message() + " (" + why + ")", f.place());
+                if (std::string why = jpeg->refusal(); !why.empty())
+                    f.setReason(std::move(why));
             throw;
         }
     }
@@ -766,13 +767,16 @@ int run(const Options& options, char* programName)
         // nothing else: no folders, no hidden files, no link in its place.
         const std::string folder = folderOf(options.description);
         std::vector<std::string> read = {options.description};
-        const AssetResolver assets = [&folder, &read](const std::string& name) -> std::optional<Bytes> {
-            if (!isPlainAssetName(name))
-                return std::nullopt;
-            const ReadResult asset = readRegularFile(folder + "/" + name, true);
+        const AssetResolver assets = [&folder, &read](const std::string& name) -> AssetLookup {
+            const std::string path = folder + "/" + name;
+            const ReadResult asset = readRegularFile(path, true);
+            // A link in the place of an asset is refused (O_NOFOLLOW's ELOOP),
+            // which is no loop of links to the author.
             if (asset.error)
-                return std::nullopt;
-            read.push_back(folder + "/" + name);
+                return {std::nullopt, path + ": " +
+                                          (asset.error == ELOOP ? std::string("a link, not a file of its own")
+                                                                : std::string(reasonOf(asset.error)))};
+            read.push_back(path);
             return Bytes(asset.content.begin(), asset.content.end());
         };
 

@@ -28,6 +28,13 @@ const std::string& Failure::kind() const
     return names[static_cast<std::size_t>(kind_)];
 }
 
+std::string Failure::explained() const
+{
+    if (reason_.empty())
+        return message_;
+    return message_ + ": " + reason_;
+}
+
 std::string format(const char* tmpl, std::initializer_list<std::string> args)
 {
     std::string out;

@@ -54,6 +54,15 @@ public:
     // The node or assignment of the description that failed, when known.
     const SourcePlace& place() const { return place_; }
     void setPlace(SourcePlace p) { place_ = std::move(p); }
+    // What exactly was wrong, in an author's words ("expected '=' or '{'
+    // after \"Left\", found ':'"), where the message is one of the runtime's
+    // fixed texts. Told where a panel's author reads a failure (the preview
+    // tool, its box, its standard error), never in a panel's own error box,
+    // whose texts are the runtime's.
+    const std::string& reason() const { return reason_; }
+    void setReason(std::string r) { reason_ = std::move(r); }
+    // The message and, when there is one, the reason after it.
+    std::string explained() const;
     // The code address at which the failure was raised.
     const void* address() const { return address_; }
 
@@ -61,6 +70,7 @@ private:
     FailureKind kind_;
     std::string message_;
     SourcePlace place_;
+    std::string reason_;
     const void* address_ = nullptr;
 };
 
@@ -120,6 +130,14 @@ PANEL_RAISE_ invalidStream(SourcePlace place = {})
     return Failure(FailureKind::ReadError, text::invalidStream, std::move(place));
 }
 
+// The same, saying what was wrong there.
+PANEL_RAISE_ invalidStream(SourcePlace place, std::string reason)
+{
+    Failure f(FailureKind::ReadError, text::invalidStream, std::move(place));
+    f.setReason(std::move(reason));
+    return f;
+}
+
 // The text is in UTF-16 or UTF-32, not in UTF-8.
 PANEL_RAISE_ notUtf8(SourcePlace place = {})
 {
@@ -156,7 +174,12 @@ PANEL_RAISE_ errorReading(const std::string& component, const std::string& path,
 
 // A value of the right kind that this platform cannot honour, refused while
 // it is read (errorReading adds the component and the property).
-PANEL_RAISE_ unhonouredValue() { return Failure(FailureKind::ReadError, text::invalidValue); }
+PANEL_RAISE_ unhonouredValue(std::string reason)
+{
+    Failure f(FailureKind::ReadError, text::invalidValue);
+    f.setReason(std::move(reason));
+    return f;
+}
 
 PANEL_RAISE_ classNotFound(const std::string& kind, SourcePlace place)
 {

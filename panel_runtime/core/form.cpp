@@ -103,14 +103,16 @@ void Form::setWindowState(WindowState v) { windowState_ = v; }
 void Form::setBorderIcons(int v)
 {
     if (v & biHelp)
-        throw failures::unhonouredValue();
+        throw failures::unhonouredValue("biHelp: the desktop's title bars have no help button");
     borderIcons_ = v;
 }
 
 void Form::setPosition(Position v)
 {
     if (v == poDefault || v == poDefaultSizeOnly)
-        throw failures::unhonouredValue();
+        throw failures::unhonouredValue(std::string(v == poDefault ? "poDefault" : "poDefaultSizeOnly") +
+                                        ": no window manager picks a window's size (poDefaultPosOnly leaves it "
+                                        "only the place)");
     position_ = v;
 }
 

@@ -9,9 +9,27 @@ namespace panel {
 
 namespace {
 
-[[noreturn]] void readError(const Component& c, const Assignment& a, const std::string& reason)
+// `message` is one of the property texts; `why`, what exactly was wrong,
+// for an author.
+[[noreturn]] void readError(const Component& c, const Assignment& a, const std::string& message,
+                            std::string why = {})
 {
-    throw failures::errorReading(c.displayName(), a.path, reason, a.place);
+    Failure f = failures::errorReading(c.displayName(), a.path, message, a.place);
+    f.setReason(std::move(why));
+    throw f;
+}
+
+// "TLabel Label1", or the kind alone for a component without a name.
+std::string named(const Node& node) { return node.name.empty() ? node.kind : node.kind + " " + node.name; }
+
+// The kinds that hold controls, as a reason lists them.
+std::string containers()
+{
+    std::string s;
+    for (const KindInfo* k : allKinds())
+        if (k->acceptsControls)
+            s += (s.empty() ? "" : ", ") + k->name;
+    return s;
 }
 
 // Applies `a` to `c`; returns the property it set.
@@ -25,14 +43,15 @@ const PropertyInfo& apply(Component& c, const Assignment& a)
         readError(c, a, text::readOnly);
     const auto typed = p.type->read(a.value);
     if (!typed)
-        readError(c, a, text::invalidValue);
+        readError(c, a, text::invalidValue, "expected " + p.type->expected() + ", found " + describeValue(a.value));
     try {
         const AssignmentInProgress inProgress(a.place);
         p.set(c, *typed);
     } catch (const std::exception& e) {
         // A kind's own fault while taking the value (a damaged picture), or
         // no memory for it.
-        readError(c, a, failures::fromException(e).message());
+        const Failure f = failures::fromException(e);
+        readError(c, a, f.message(), f.reason());
     }
     return p;
 }
@@ -44,7 +63,7 @@ void checkReference(const Form& form, const Component& c, const Assignment& a, c
     const std::optional<Typed> named = p.type->read(a.value);
     const std::string* name = named ? std::get_if<std::string>(&*named) : nullptr;
     if (name && !name->empty() && !form.findComponent(*name))
-        readError(c, a, text::invalidValue);
+        readError(c, a, text::invalidValue, "no component of the description is named " + *name);
 }
 
 void name(Form& form, Component& c, const Node& node)
@@ -140,10 +159,12 @@ private:
         if (!kind)
             throw failures::classNotFound(node.kind, node.place);
         if (kind->family == Family::Form)
-            throw failures::invalidStream(node.place);
+            throw failures::invalidStream(node.place, "a window stands only at the top of a description, not in " +
+                                                          parent->displayName());
         const bool visual = kind->visual();
         if (visual && !parent->kind().acceptsControls)
-            throw failures::invalidStream(node.place);
+            throw failures::invalidStream(node.place, "a " + parent->kind().name + " holds no controls: " +
+                                                          named(node) + " stands in one of " + containers());
 
         Component* c = form.adopt(kind->make(&form));
         c->place = node.place;
@@ -197,7 +218,8 @@ std::unique_ptr<Form> readWindow(const Node& root, Screen screen)
     if (!kind)
         throw failures::classNotFound(root.kind, root.place);
     if (kind->family != Family::Form)
-        throw failures::invalidStream(root.place);
+        throw failures::invalidStream(root.place, "a description starts with its window, as in TForm1 Form1 {, not " +
+                                                      named(root));
 
     auto form = std::make_unique<Form>(screen);
     form->initialize(*kind);

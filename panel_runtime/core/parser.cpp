@@ -49,15 +49,17 @@ public:
             pos_ = 3;
         else if (text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF" || firstCharacterIsWide)
             throw failures::notUtf8(here());
+        if (!text_.empty() && text_.find_first_not_of('\0') == std::string_view::npos)
+            fail("the file holds nothing but NUL bytes: it is no text at all");
         skipBlank();
         Node root;
         if (!readNodeHeader(root))
-            fail();
+            fail("expected the window, as in TForm1 Form1 {, found " + found());
         std::vector<Node*> open{&root};
         while (!open.empty()) {
             skipBlank();
             if (atEnd())
-                fail();
+                fail("'}' missing for " + opened(*open.back()));
             if (peek() == '}') {
                 advance();
                 open.pop_back();
@@ -66,7 +68,8 @@ public:
             const SourcePlace place = here();
             std::string first = readPath();
             if (first.empty())
-                fail();
+                fail("expected a property, a component or the '}' of " + opened(*open.back()) + ", found " +
+                     found());
             skipBlank();
             if (peek() == '=') {
                 advance();
@@ -78,9 +81,10 @@ public:
                 continue;
             }
             if (first.find('.') != std::string::npos)
-                fail();
+                fail("expected '=' after \"" + first + "\", found " + found());
             if (open.size() > maxNesting)
-                throw failures::invalidStream(place);
+                throw failures::invalidStream(
+                    place, "components nest more than " + std::to_string(maxNesting) + " levels deep");
             Node child;
             child.kind = std::move(first);
             child.place = place;
@@ -90,12 +94,41 @@ public:
         }
         skipBlank();
         if (!atEnd())
-            fail();
+            fail("expected the end of the text after the window's closing '}', found " + found());
         return root;
     }
 
 private:
-    [[noreturn]] void fail() { throw failures::invalidStream(here()); }
+    [[noreturn]] void fail(std::string reason) { throw failures::invalidStream(here(), std::move(reason)); }
+
+    // What stands at the current place, as a reason names it: the whole
+    // character (all the bytes of its UTF-8 form), or the end of the line or
+    // of the text.
+    std::string found() const
+    {
+        if (atEnd())
+            return "the end of the text";
+        if (endsLine(peek()))
+            return "the end of the line";
+        std::size_t n = 1;
+        while (pos_ + n < text_.size() && (static_cast<unsigned char>(text_[pos_ + n]) & 0xC0) == 0x80 && n < 4)
+            ++n;
+        return "'" + std::string(text_.substr(pos_, n)) + "'";
+    }
+
+    static std::string placeText(const SourcePlace& p)
+    {
+        return std::to_string(p.line) + ":" + std::to_string(p.column);
+    }
+
+    // "TGroupBox GroupBox1 opened at 12:5"
+    static std::string opened(const Node& node)
+    {
+        std::string s = node.kind;
+        if (!node.name.empty())
+            s += " " + node.name;
+        return s + " opened at " + placeText(node.place);
+    }
 
     SourcePlace here() const { return {file_, line_, column_}; }
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -151,7 +184,7 @@ private:
             advance();
             std::string part = readIdent();
             if (part.empty())
-                fail();
+                fail("expected a property's name after \"" + s + ".\", found " + found());
             s += '.';
             s += part;
         }
@@ -175,19 +208,33 @@ private:
             node.name = readString();
         else if (ascii::startsIdentifier(peek()))
             node.name = readIdent();
+        const bool glued = !node.name.empty() && !atEnd() && !endsLine(peek()) && peek() != ' ' && peek() != '\t';
         skipBlank();
-        if (peek() != '{')
-            fail();
-        advance();
+        if (peek() == '{') {
+            advance();
+            return;
+        }
+        const std::string after = "\"" + node.kind + (node.name.empty() ? "" : " " + node.name) + "\"";
+        const auto c = static_cast<unsigned char>(peek());
+        if (node.name.empty() && ascii::isDigit(peek()))
+            fail("a component's name starts with a letter or '_', found " + found());
+        if (glued && c >= 0x80)
+            fail("a component's name holds only ASCII letters, digits and '_' (or is written as a string), found " +
+                 found());
+        if (!node.name.empty())
+            fail("expected '{' after " + after + ", found " + found());
+        fail("expected '=' or '{' after " + after + ", found " + found());
     }
 
     std::string readString()
     {
+        const SourcePlace start = here();
         advance();  // opening quote
         std::string s;
         for (;;) {
             if (atEnd() || endsLine(peek()))
-                fail();
+                fail("unclosed string: the string opened at " + placeText(start) + " has no closing '\"' before " +
+                     found());
             char c = peek();
             advance();
             if (c == '"')
@@ -197,7 +244,8 @@ private:
                 continue;
             }
             if (atEnd())
-                fail();
+                fail("unclosed string: the string opened at " + placeText(start) + " ends in a '\\'");
+            const std::string escape = found();
             c = peek();
             advance();
             switch (c) {
@@ -208,43 +256,49 @@ private:
             case 't': s += '\t'; break;
             case 'x': {
                 const int hi = hexDigit(peek());
-                if (hi < 0) fail();
+                if (hi < 0) fail("expected two hexadecimal digits after \\x, found " + found());
                 advance();
                 const int lo = hexDigit(peek());
-                if (lo < 0) fail();
+                if (lo < 0) fail("expected two hexadecimal digits after \\x, found " + found());
                 advance();
                 s += static_cast<char>(hi * 16 + lo);
                 break;
             }
-            default: fail();
+            default:
+                // Back at the escaped character, where the fault is.
+                throw failures::invalidStream(
+                    {file_, line_, column_ - 1},
+                    "unknown escape " + escape + " after '\\' in a string (known: \\\" \\\\ \\n \\r \\t \\xHH)");
             }
         }
     }
 
     std::int64_t readInteger()
     {
+        static const std::string tooLarge = "the number lies beyond the 64-bit integers (-9223372036854775808 to "
+                                            "9223372036854775807)";
         bool negative = false;
         if (peek() == '-') {
             negative = true;
             advance();
         }
         if (!ascii::isDigit(peek()))
-            fail();
+            fail("expected a digit after '-', found " + found());
         // Accumulate as a negative number so that the most negative value fits.
         std::int64_t v = 0;
         constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
         while (ascii::isDigit(peek())) {
             const int d = peek() - '0';
             if (v < (lowest + d) / 10)
-                fail();
+                fail(tooLarge);
             v = v * 10 - d;
             advance();
         }
         if (ascii::continuesIdentifier(peek()))
-            fail();
+            fail("expected the end of the number, found " + found());
         if (!negative) {
             if (v == lowest)
-                fail();
+                fail(tooLarge);
             v = -v;
         }
         return v;
@@ -263,7 +317,7 @@ private:
             skipBlank();
             std::string member = readIdent();
             if (member.empty())
-                fail();
+                fail("expected the name of a member of the set, found " + found());
             set.members.push_back(std::move(member));
             skipBlank();
             if (peek() == ',') {
@@ -271,7 +325,7 @@ private:
                 continue;
             }
             if (peek() != ']')
-                fail();
+                fail("expected ',' or ']' after the member \"" + set.members.back() + "\", found " + found());
             advance();
             return set;
         }
@@ -284,20 +338,25 @@ private:
     {
         const SourcePlace place = here();
         if (readIdent() != "file")
-            fail();
+            throw failures::invalidStream(place, "expected hexadecimal digit pairs, a string, file \"NAME\" or "
+                                                "sized file \"NAME\" in the bytes");
         skipBlank();
         if (peek() != '"')
-            fail();
+            fail("expected the asset's name in double quotes after file, as in file \"bulb.jpg\", found " + found());
         const std::string name = readString();
-        std::optional<Bytes> content;
-        if (isPlainAssetName(name) && assets_)
-            content = assets_(name);
-        if (!content)
-            throw failures::invalidStream(place);
-        if (content->size() > maxAssetBytes - assetBytes_)
+        if (!isPlainAssetName(name))
+            throw failures::invalidStream(place, "cannot read the asset \"" + name +
+                                                     "\": an asset is a file beside the description, named "
+                                                     "without folders (letters, digits, '_', '-' and '.', not "
+                                                     "first)");
+        AssetLookup found = assets_ ? assets_(name) : AssetLookup{std::nullopt, "no assets are given"};
+        if (!found.bytes)
+            throw failures::invalidStream(place, "cannot read the asset \"" + name + "\": " +
+                                                     (found.reason.empty() ? "there is no such asset" : found.reason));
+        if (found.bytes->size() > maxAssetBytes - assetBytes_)
             throw failures::assetsTooLarge(maxAssetBytes, place);
-        assetBytes_ += content->size();
-        asset_ = std::move(*content);
+        assetBytes_ += found.bytes->size();
+        asset_ = std::move(*found.bytes);
         return asset_;
     }
 
@@ -305,13 +364,14 @@ private:
     {
         skipBlank();
         if (peek() != '{')
-            fail();
+            fail("expected '{' after bytes, found " + found());
+        const SourcePlace start = here();
         advance();
         Bytes bytes;
         for (;;) {
             skipBlank();
             if (atEnd())
-                fail();
+                fail("'}' missing for the bytes opened at " + placeText(start));
             const char c = peek();
             if (c == '}') {
                 advance();
@@ -333,7 +393,8 @@ private:
             if (c == 's' && text_.substr(pos_, 5) == "sized") {
                 const SourcePlace place = here();
                 if (readIdent() != "sized")
-                    throw failures::invalidStream(place);
+                    throw failures::invalidStream(place, "expected hexadecimal digit pairs, a string, file "
+                                                         "\"NAME\" or sized file \"NAME\" in the bytes");
                 skipBlank();
                 if (text_.substr(pos_, 4) != "file")
                     throw failures::sizedWithoutFile(place);
@@ -349,11 +410,12 @@ private:
             }
             const int hi = hexDigit(c);
             if (hi < 0)
-                fail();
+                fail("expected hexadecimal digit pairs, a string, file \"NAME\" or sized file \"NAME\" in the "
+                     "bytes, found " + found());
             advance();
             const int lo = hexDigit(peek());
             if (lo < 0)
-                fail();
+                fail("expected the second hexadecimal digit of a byte, found " + found());
             advance();
             bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         }
@@ -361,6 +423,12 @@ private:
 
     Value readValue()
     {
+        while (peek() == ' ' || peek() == '\t')
+            advance();
+        // A character written as #63 reads as a comment here, and the next
+        // line as this value: said at the '#', where the author wrote it.
+        if (peek() == '#' && ascii::isDigit(pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0'))
+            fail(characterCodeHint());
         skipBlank();
         const char c = peek();
         if (c == '"')
@@ -375,7 +443,43 @@ private:
                 return readBytes();
             return Identifier{std::move(id)};
         }
-        fail();
+        if (c == '$')
+            fail(hexadecimalHint());
+        fail("expected a value (a number, a name, a string, a set or bytes), found " + found());
+    }
+
+    // The digits that follow the current character.
+    std::string_view digitsAfter(bool hex) const
+    {
+        std::size_t end = pos_ + 1;
+        while (end < text_.size() && (hex ? hexDigit(text_[end]) >= 0 : ascii::isDigit(text_[end])))
+            ++end;
+        return text_.substr(pos_ + 1, end - pos_ - 1);
+    }
+
+    std::string characterCodeHint() const
+    {
+        const std::string_view digits = digitsAfter(false);
+        std::string hint = "'#' starts a comment; a character is written as its code, as in " + std::string(digits);
+        if (digits.size() <= 3) {
+            const int code = std::stoi(std::string(digits));
+            if (code > 0x20 && code < 0x7F && code != '"' && code != '\\')
+                hint += ", or as a string of one character, as in \"" + std::string(1, static_cast<char>(code)) + "\"";
+        }
+        return hint;
+    }
+
+    std::string hexadecimalHint() const
+    {
+        const std::string_view digits = digitsAfter(true);
+        std::string hint = "numbers are written in decimal";
+        if (!digits.empty() && digits.size() <= 8) {
+            std::uint64_t v = 0;
+            for (char d : digits)
+                v = v * 16 + static_cast<std::uint64_t>(hexDigit(d));
+            hint += ", as in " + std::to_string(v) + " for $" + std::string(digits);
+        }
+        return hint + ", found '$'";
     }
 
     std::string_view text_;

@@ -34,9 +34,19 @@
 
 namespace panel {
 
-// Gives the bytes of an asset named in a byte block, or nothing when there is
-// no such asset. Names are plain file names: no folders, nothing hidden.
-using AssetResolver = std::function<std::optional<Bytes>(const std::string& name)>;
+// The bytes of an asset named in a byte block, or nothing and why not ("No
+// such file or directory"), as the failure's reason tells an author.
+struct AssetLookup {
+    AssetLookup(std::optional<Bytes> found = std::nullopt, std::string whyNot = {})
+        : bytes(std::move(found)), reason(std::move(whyNot)) {}
+    AssetLookup(Bytes found) : bytes(std::move(found)) {}
+    std::optional<Bytes> bytes;
+    std::string reason;
+};
+
+// Gives the asset of a name. Names are plain file names (isPlainAssetName):
+// no folders, nothing hidden; the parser asks for no other.
+using AssetResolver = std::function<AssetLookup(const std::string& name)>;
 
 bool isPlainAssetName(std::string_view name);
 
@@ -49,7 +59,8 @@ inline constexpr std::size_t maxNesting = 16384;
 inline constexpr std::size_t maxAssetBytes = std::size_t{256} << 20;
 
 // Parses a whole description. Throws failures::invalidStream with the place
-// of the first fault.
+// of the first fault and, as its reason, what was found there and what was
+// expected.
 Node parseDescription(std::string_view text, const std::string& fileName = {},
                       const AssetResolver& assets = {});
 

@@ -126,6 +126,62 @@ Value ReferenceType::write(const Typed& t) const
     return Identifier{s};
 }
 
+namespace {
+template <typename Names>
+std::string listed(const Names& names)
+{
+    std::string s;
+    for (const auto& name : names) {
+        if (!s.empty())
+            s += ", ";
+        s += name;
+    }
+    return s;
+}
+}  // namespace
+
+std::string IntegerType::expected() const
+{
+    std::string s = "a whole number from " + std::to_string(min_) + " to " + std::to_string(max_);
+    if (constants_.empty())
+        return s;
+    std::vector<const char*> names;
+    for (const auto& c : constants_)
+        names.push_back(c.first);
+    return s + " or one of " + listed(names);
+}
+
+std::string EnumType::expected() const { return "one of " + listed(members_); }
+
+std::string SetType::expected() const
+{
+    return "a set of " + listed(of_.members()) + ", as in [" + of_.members().front() + "]";
+}
+
+std::string CharType::expected() const
+{
+    return "a character's code from 0 to 255, or a string of one character";
+}
+
+std::string HandlerType::expected() const { return "no value: the window has no handlers to name"; }
+
+std::string ReferenceType::expected() const { return "the name of a component, or nil"; }
+
+std::string describeValue(const Value& v)
+{
+    struct Describe {
+        std::string operator()(std::int64_t n) const { return std::to_string(n); }
+        std::string operator()(const Identifier& id) const { return id.name; }
+        std::string operator()(const std::string& s) const
+        {
+            return s.size() <= 40 ? "the string \"" + s + "\"" : "a string of " + std::to_string(s.size()) + " bytes";
+        }
+        std::string operator()(const SetValue& set) const { return "[" + listed(set.members) + "]"; }
+        std::string operator()(const Bytes& b) const { return "bytes (" + std::to_string(b.size()) + ")"; }
+    };
+    return std::visit(Describe{}, v);
+}
+
 namespace types {
 const IntegerType integer("Integer", INT32_MIN, INT32_MAX);
 const IntegerType cardinal("Cardinal", 0, UINT32_MAX);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     // member or constant that the type does not have.
     virtual std::optional<Typed> read(const Value& v) const = 0;
     virtual Value write(const Typed& t) const = 0;
+    // The values that would do, as a reason lists them after "expected":
+    // "one of taLeftJustify, taRightJustify, taCenter".
+    virtual std::string expected() const = 0;
 
 private:
     std::string name_;
@@ -41,6 +45,7 @@ public:
         : PropertyType(std::move(name)), min_(min), max_(max), constants_(std::move(constants)) {}
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
     std::int64_t min() const { return min_; }
     std::int64_t max() const { return max_; }
     const std::vector<NamedConstant>& constants() const { return constants_; }
@@ -56,6 +61,7 @@ public:
         : PropertyType(std::move(name)), members_(std::move(members)) {}
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
     std::optional<int> ordinal(std::string_view member) const;
     const std::vector<const char*>& members() const { return members_; }
 
@@ -68,6 +74,7 @@ public:
     SetType(std::string name, const EnumType& of) : PropertyType(std::move(name)), of_(of) {}
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
     const EnumType& of() const { return of_; }
 
 private:
@@ -86,6 +93,13 @@ public:
         return std::nullopt;
     }
     Value write(const Typed& t) const override { return std::get<T>(t); }
+    std::string expected() const override
+    {
+        if constexpr (std::is_same_v<T, std::string>)
+            return "a string in double quotes";
+        else
+            return "bytes { ... }";
+    }
 };
 using StringType = PlainType<std::string>;
 using BytesType = PlainType<Bytes>;
@@ -96,6 +110,7 @@ public:
     using PropertyType::PropertyType;
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
 };
 
 // An event slot. The window kind declares no methods, so no stored binding
@@ -105,6 +120,7 @@ public:
     using PropertyType::PropertyType;
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
 };
 
 // A reference to another component of the description, by name; resolved at
@@ -114,7 +130,12 @@ public:
     using PropertyType::PropertyType;
     std::optional<Typed> read(const Value& v) const override;
     Value write(const Typed& t) const override;
+    std::string expected() const override;
 };
+
+// A stored value as a reason names what was found: 9600, taRight, a string,
+// [fsBolt], bytes.
+std::string describeValue(const Value& v);
 
 // The shared types.
 namespace types {

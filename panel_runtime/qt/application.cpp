@@ -162,10 +162,10 @@ Node TApplication::readDescription(const std::string& name) const
     const Resource* description = resources_.find(name);
     if (!description)
         throw failures::resourceNotFound(name);
-    const AssetResolver assets = [this](const std::string& asset) -> std::optional<Bytes> {
+    const AssetResolver assets = [this](const std::string& asset) -> AssetLookup {
         if (const Resource* found = resources_.find(asset))
             return Bytes(found->data, found->data + found->size);
-        return std::nullopt;
+        return {std::nullopt, "the program was built without it among its assets"};
     };
     return parseDescription(description->text(), name, assets);
 }

@@ -677,9 +677,9 @@ TEST_P(BrokenDescription, ReportsKindMessageAndPlace)
 const BrokenCase brokenCases[] = {
     {"UnknownKind", "TForm1 Form1 {\n    TBlinker Blink1 {\n    }\n}\n",
      "EClassNotFound: Class TBlinker not found.\nat panel/case.form:2:5\n"},
-    {"RootNotAWindow", "TButton Button1 {\n}\n", "EReadError: Invalid stream format.\nat panel/case.form:1:1\n"},
+    {"RootNotAWindow", "TButton Button1 {\n}\n", "EReadError: Invalid stream format: a description starts with its window, as in TForm1 Form1 {, not TButton Button1.\nat panel/case.form:1:1\n"},
     {"ControlUnderAControl", "TForm1 Form1 {\n    TButton B {\n        TLabel L {\n        }\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:9\n"},
+     "EReadError: Invalid stream format: a TButton holds no controls: TLabel L stands in one of TForm1, TGroupBox.\nat panel/case.form:3:9\n"},
     {"InvalidName", "TForm1 Form1 {\n    TButton \"1Tombol\" {\n    }\n}\n",
      "EComponentError: ''1Tombol'' is not a valid component name.\nat panel/case.form:2:5\n"},
     {"NameWithALineBreakStaysOnOneLine", "TForm1 Form1 {\n    TButton \"a\\nb\" {\n    }\n}\n",
@@ -689,37 +689,39 @@ const BrokenCase brokenCases[] = {
     {"UnknownProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 8\n        Colour = clRed\n    }\n}\n",
      "EReadError: Error reading Btn1.Colour: Property Colour does not exist.\nat panel/case.form:4:9\n"},
     {"HelpButtonThisDesktopHasNot", "TForm1 Form1 {\n    BorderIcons = [biSystemMenu, biHelp]\n}\n",
-     "EReadError: Error reading Form1.BorderIcons: Invalid property value.\nat panel/case.form:2:5\n"},
+     "EReadError: Error reading Form1.BorderIcons: Invalid property value: biHelp: the desktop's title bars "
+     "have no help button.\nat panel/case.form:2:5\n"},
     {"SizePickedByTheSystem", "TForm1 Form1 {\n    Position = poDefault\n}\n",
-     "EReadError: Error reading Form1.Position: Invalid property value.\nat panel/case.form:2:5\n"},
+     "EReadError: Error reading Form1.Position: Invalid property value: poDefault: no window manager picks a "
+     "window's size (poDefaultPosOnly leaves it only the place).\nat panel/case.form:2:5\n"},
     {"PathThroughAPlainProperty", "TForm1 Form1 {\n    TButton Btn1 {\n        Caption.Size = 3\n    }\n}\n",
      "EReadError: Error reading Btn1.Caption.Size: Invalid property path.\nat panel/case.form:3:9\n"},
     {"WrongValueKind", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = \"sepuluh\"\n    }\n}\n",
-     "EReadError: Error reading Btn1.Left: Invalid property value.\nat panel/case.form:3:9\n"},
+     "EReadError: Error reading Btn1.Left: Invalid property value: expected a whole number from -2147483648 to 2147483647, found the string \"sepuluh\".\nat panel/case.form:3:9\n"},
     {"UnknownColourName", "TForm1 Form1 {\n  Color = clPink\n}\n",
-     "EReadError: Error reading Form1.Color: Invalid property value.\nat panel/case.form:2:3\n"},
+     "EReadError: Error reading Form1.Color: Invalid property value: expected a whole number from -2147483648 to 2147483647 or one of clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray, clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite, clMoneyGreen, clSkyBlue, clCream, clMedGray, clNone, clDefault, clScrollBar, clBackground, clActiveCaption, clInactiveCaption, clMenu, clWindow, clWindowFrame, clMenuText, clWindowText, clCaptionText, clActiveBorder, clInactiveBorder, clAppWorkSpace, clHighlight, clHighlightText, clBtnFace, clBtnShadow, clGrayText, clBtnText, clInactiveCaptionText, clBtnHighlight, cl3DDkShadow, cl3DLight, clInfoText, clInfoBk, found clPink.\nat panel/case.form:2:3\n"},
     {"UnknownSetMember", "TForm1 Form1 {\n    TLabel Label1 {\n        Font.Style = [fsBold, fsBlink]\n    }\n}\n",
-     "EReadError: Error reading Label1.Font.Style: Invalid property value.\nat panel/case.form:3:9\n"},
+     "EReadError: Error reading Label1.Font.Style: Invalid property value: expected a set of fsBold, fsItalic, fsUnderline, fsStrikeOut, as in [fsBold], found [fsBold, fsBlink].\nat panel/case.form:3:9\n"},
     {"UnnamedComponentIsNamedByItsKind", "TForm1 Form1 {\n    TShape {\n        Shape = stTriangle\n    }\n}\n",
-     "EReadError: Error reading TShape.Shape: Invalid property value.\nat panel/case.form:3:9\n"},
+     "EReadError: Error reading TShape.Shape: Invalid property value: expected one of stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle, found stTriangle.\nat panel/case.form:3:9\n"},
     {"SyntaxError", "TForm1 Form1 {\n    TButton Btn1 {\n        Left 5\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:14\n"},
-    {"UnclosedNode", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 5\n", "EReadError: Invalid stream format.\nat panel/case.form:4:1\n"},
-    {"EmptyFile", "", "EReadError: Invalid stream format.\nat panel/case.form:1:1\n"},
+     "EReadError: Invalid stream format: a component's name starts with a letter or '_', found '5'.\nat panel/case.form:3:14\n"},
+    {"UnclosedNode", "TForm1 Form1 {\n    TButton Btn1 {\n        Left = 5\n", "EReadError: Invalid stream format: '}' missing for TButton Btn1 opened at 2:5.\nat panel/case.form:4:1\n"},
+    {"EmptyFile", "", "EReadError: Invalid stream format: expected the window, as in TForm1 Form1 {, found the end of the text.\nat panel/case.form:1:1\n"},
     {"MissingAsset", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(tidakada.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+     "EReadError: Invalid stream format: cannot read the asset \"tidakada.jpg\": panel/tidakada.jpg: No such file or directory.\nat panel/case.form:3:60\n"},
     {"AssetInTheFolderAbove", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(../bulb.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+     "EReadError: Invalid stream format: cannot read the asset \"../bulb.jpg\": an asset is a file beside the description, named without folders (letters, digits, '_', '-' and '.', not first).\nat panel/case.form:3:60\n"},
     {"AssetByAbsolutePath", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(/etc/hostname)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n"},
+     "EReadError: Invalid stream format: cannot read the asset \"/etc/hostname\": an asset is a file beside the description, named without folders (letters, digits, '_', '-' and '.', not first).\nat panel/case.form:3:60\n"},
     {"HiddenAsset", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(.bulb.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{".bulb.jpg", nullptr}}},
+     "EReadError: Invalid stream format: cannot read the asset \".bulb.jpg\": an asset is a file beside the description, named without folders (letters, digits, '_', '-' and '.', not first).\nat panel/case.form:3:60\n", {{".bulb.jpg", nullptr}}},
     {"AssetInASubfolder", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(pics/bulb.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{"pics", "<dir>"}, {"pics/bulb.jpg", nullptr}}},
+     "EReadError: Invalid stream format: cannot read the asset \"pics/bulb.jpg\": an asset is a file beside the description, named without folders (letters, digits, '_', '-' and '.', not first).\nat panel/case.form:3:60\n", {{"pics", "<dir>"}, {"pics/bulb.jpg", nullptr}}},
     {"AssetThroughALink", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(link.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {}, "link.jpg"},
+     "EReadError: Invalid stream format: cannot read the asset \"link.jpg\": panel/link.jpg: a link, not a file of its own.\nat panel/case.form:3:60\n", {}, "link.jpg"},
     {"AssetThatIsAFolder", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(bulb.jpg)\n    }\n}\n",
-     "EReadError: Invalid stream format.\nat panel/case.form:3:60\n", {{"bulb.jpg", "<dir>"}}},
+     "EReadError: Invalid stream format: cannot read the asset \"bulb.jpg\": panel/bulb.jpg: Is a directory.\nat panel/case.form:3:60\n", {{"bulb.jpg", "<dir>"}}},
     {"DamagedPictureHeader", "TForm1 Form1 {\n    TImage Image1 {\n        Picture.Data = @P(bulb.jpg)\n    }\n}\n",
      "EReadError: Error reading Image1.Picture.Data: JPEG error #51.\nat panel/case.form:3:9\n",
      {{"bulb.jpg", "\xFF\xD8\xFF\xD9 this is no picture"}}},
@@ -785,8 +787,8 @@ TEST(PreviewPicture, ARefusedPictureSaysWhichLimitItPassed)
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("b.form")), QByteArray::fromStdString(text)));
     const ToolRun r = runTool({QStringLiteral("--png"), QStringLiteral("b.png"), QStringLiteral("b.form")}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.toStdString(), "EJPEG: JPEG error #41 (the picture is 65500 x 65500 pixels; at most 16777216 "
-                                   "pixels are drawn).\nat b.form:2:5\n");
+    EXPECT_EQ(r.err.toStdString(), "EJPEG: JPEG error #41: the picture is 65500 x 65500 pixels; at most 16777216 "
+                                   "pixels are drawn.\nat b.form:2:5\n");
 }
 
 // docs/kinds.md is what --kinds prints, so the reference an author reads is
