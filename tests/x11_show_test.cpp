@@ -540,6 +540,39 @@ TEST(X11Show, MinimisedAndRestoredAsAWholeWhicheverWindowIsTouched)
         }
 }
 
+TEST(X11Show, TheFocusHandedOnAsTheMainWindowIsMinimisedBringsNothingBack)
+{
+    // A manager minimising the main window (from its title bar, or asked
+    // to) may offer the focus to the entry's window before it says that the
+    // main window is minimised: the program, which still has the focus,
+    // must not take that for a click on the taskbar entry and activate the
+    // main window, which would bring it straight back.
+    for (const E handedOn : {E::FocusOffered, E::EntryActivated}) {
+        SCOPED_TRACE(nameOf(handedOn));
+        World start = shownProgram();
+        ASSERT_EQ(start.show.stage(), ShowStage::Shown) << start.report();
+        start.mainMinimized = true;
+        start.mainActive = false;
+        ShowEvent offer{handedOn};
+        offer.mainFocused = true;
+        start.fromServer.push_back(offer);
+        start.fromServer.push_back({E::MainMinimized});
+        everyOrder(start, {}, [](const World& w) {
+            EXPECT_TRUE(w.faults.empty()) << w.report();
+            EXPECT_TRUE(w.mainMinimized && w.entryMinimized) << w.report();
+            EXPECT_EQ(w.show.stage(), ShowStage::Minimized) << w.report();
+        });
+
+        // The same offer while another program has the focus is a click on
+        // the entry: the main window takes the activation.
+        World elsewhere = shownProgram();
+        elsewhere.mainActive = false;
+        elsewhere.deliver({handedOn});
+        EXPECT_TRUE(elsewhere.mainActive) << elsewhere.report();
+        EXPECT_EQ(elsewhere.show.stage(), ShowStage::Shown) << elsewhere.report();
+    }
+}
+
 TEST(X11Show, AFrameSetAfterTheMapIsFollowed)
 {
     // A manager that answers no question sets the frame as it maps the

@@ -551,9 +551,13 @@ bool X11Desktop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
         // A click on the taskbar entry activates the application window;
         // the main window takes the activation over.
-        take({ShowEventKind::EntryActivated, StartAs::Normal, false,
-              entryIconic_ || bool(applicationWindow_.windowStates() & Qt::WindowMinimized)});
+    {
+        ShowEvent activated{ShowEventKind::EntryActivated};
+        activated.entryMinimized = entryIconic_ || bool(applicationWindow_.windowStates() & Qt::WindowMinimized);
+        activated.mainFocused = mainFocused_;
+        take(activated);
         break;
+    }
     default:
         break;
     }
@@ -609,8 +613,24 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
         // click on the taskbar entry): the main window takes it instead.
         const auto* offer = reinterpret_cast<const xcb_client_message_event_t*>(event);
         if (offer->window == window(applicationWindow_) && offer->format == 32 && offer->type == atoms_[WmProtocols] &&
-            offer->data.data32[0] == atoms_[WmTakeFocus])
-            take({ShowEventKind::FocusOffered});
+            offer->data.data32[0] == atoms_[WmTakeFocus]) {
+            ShowEvent offered{ShowEventKind::FocusOffered};
+            offered.mainFocused = mainFocused_;
+            take(offered);
+        }
+        break;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        // The focus moving within the main window (to or from a window
+        // inside it, or following the pointer) and the focus held by a
+        // grab (a window manager's switcher) leave it where it is.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (focus->event != window(*mainWindow_) || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->mode == XCB_NOTIFY_MODE_GRAB ||
+            focus->mode == XCB_NOTIFY_MODE_UNGRAB)
+            break;
+        mainFocused_ = (event->response_type & 0x7f) == XCB_FOCUS_IN;
         break;
     }
     default:

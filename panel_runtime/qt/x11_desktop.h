@@ -145,6 +145,10 @@ private:
     // Minimised, as the window manager last said of each window.
     bool mainIconic_ = false;
     bool entryIconic_ = false;
+    // The main window has the input focus, as the X server last said (its
+    // FocusIn and FocusOut, in the server's order, which Qt's own idea of
+    // the active window may lag behind).
+    bool mainFocused_ = false;
     // The frame the main window was last placed around.
     QMargins frame_;
 };

@@ -86,9 +86,15 @@ ShowStep whileShown(ShowStage stage, const ShowEvent& event)
         return {minimized, {A::MinimizeEntry}};
     case E::EntryMinimized:
         return {minimized, {A::MinimizeMain}};
-    case E::Restore:
     case E::EntryActivated:
     case E::FocusOffered:
+        // The main window has the focus already: this is the focus handed
+        // on as the manager minimises it, and activating it would bring it
+        // straight back.
+        if (event.mainFocused)
+            return stay(stage);
+        return {stage, {A::ActivateMain}};
+    case E::Restore:
         return {stage, {A::ActivateMain}};
     case E::End:
         return {S::Ended, {A::HideEntry}};

@@ -93,6 +93,12 @@ struct ShowEvent {
     // that cannot keeps no taskbar to leave a window out of (a tiling one):
     // the main window is the program's one window there.
     bool managerHasTaskbar = true;
+    // EntryActivated and FocusOffered: the main window has the input focus,
+    // as the program last heard from the X server. A manager that minimises
+    // the main window hands the focus on to the entry's window before it
+    // says that the main window is minimised (kwin): an offer then is the
+    // minimise under way, not a click on the taskbar entry.
+    bool mainFocused = false;
 };
 
 #define PANEL_SHOW_ACTIONS(X)                                                                         \
