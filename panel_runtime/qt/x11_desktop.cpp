@@ -398,7 +398,11 @@ void X11Desktop::iconicStateChanged(std::uint32_t w)
 bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
 {
     // Maximised, minimised or full screen, the window manager has it.
-    if (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+    // Minimised as the manager's WM_STATE says, which the show follows: Qt
+    // reads the same change only after this program has (a window that
+    // mutter 48 held minimised until it showed it was still minimised to
+    // Qt as its first map was checked, and stayed where it was mapped).
+    if (mainIconic_ || (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return false;
     // Where the main window's client area really is on the screen, asked
     // before the frame is read: one round trip to the server for both.
