@@ -16,6 +16,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,16 +124,9 @@ X11Desktop::ManagerFacts X11Desktop::readManager() const
         xcb_discard_reply(connection_, supported.sequence);
         return facts;
     }
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, supported, nullptr)) {
-        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-            const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            const int n = xcb_get_property_value_length(reply) / 4;
-            for (int i = 0; i < n; ++i) {
-                facts.answersFrames = facts.answersFrames || list[i] == atoms_[NetRequestFrameExtents];
-                facts.skipsTaskbar = facts.skipsTaskbar || list[i] == atoms_[NetWmStateSkipTaskbar];
-            }
-        }
-        std::free(reply);
+    for (const std::uint32_t atom : atomsFrom(supported.sequence)) {
+        facts.answersFrames = facts.answersFrames || atom == atoms_[NetRequestFrameExtents];
+        facts.skipsTaskbar = facts.skipsTaskbar || atom == atoms_[NetWmStateSkipTaskbar];
     }
     return facts;
 }
@@ -288,13 +282,21 @@ void X11Desktop::askFrameExtents()
     // are when it takes the request, so they are written first. Its answer
     // is the property, set on the (still unmapped) window, which announces
     // itself by a PropertyNotify.
+    askManager(window(*mainWindow_), atoms_[NetRequestFrameExtents]);
+}
+
+void X11Desktop::askManager(std::uint32_t w, std::uint32_t type, std::uint32_t d0, std::uint32_t d1,
+                            std::uint32_t d3)
+{
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
-    request.window = window(*mainWindow_);
-    request.type = atoms_[NetRequestFrameExtents];
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    request.window = w;
+    request.type = type;
+    request.data.data32[0] = d0;
+    request.data.data32[1] = d1;
+    request.data.data32[3] = d3;
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
 }
 
@@ -363,17 +365,7 @@ void X11Desktop::activateMainWindow()
     mainWindow_->activateWindow();
 }
 
-void X11Desktop::iconify(std::uint32_t w)
-{
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = w;
-    request.type = atoms_[WmChangeState];
-    request.data.data32[0] = iconicState;
-    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-}
+void X11Desktop::iconify(std::uint32_t w) { askManager(w, atoms_[WmChangeState], iconicState); }
 
 void X11Desktop::iconicStateChanged(std::uint32_t w)
 {
@@ -475,41 +467,39 @@ void X11Desktop::configureMainWindow(const QRect& client)
     xcb_flush(connection_);
 }
 
-bool X11Desktop::propertyHolds(std::uint32_t w, std::uint32_t property, std::uint32_t atom) const
+std::vector<std::uint32_t> X11Desktop::atomsFrom(unsigned int sequence) const
 {
-    bool found = false;
-    auto cookie = xcb_get_property(connection_, 0, w, property, XCB_ATOM_ATOM, 0, 1024);
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr)) {
+    std::vector<std::uint32_t> atoms;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, {sequence}, nullptr)) {
         if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
             const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            const int n = xcb_get_property_value_length(reply) / 4;
-            for (int i = 0; i < n && !found; ++i)
-                found = list[i] == atom;
+            atoms.assign(list, list + xcb_get_property_value_length(reply) / 4);
         }
         std::free(reply);
     }
-    return found;
+    return atoms;
+}
+
+std::vector<std::uint32_t> X11Desktop::atomsOf(std::uint32_t w, std::uint32_t property) const
+{
+    return atomsFrom(xcb_get_property(connection_, 0, w, property, XCB_ATOM_ATOM, 0, 4096).sequence);
+}
+
+bool X11Desktop::propertyHolds(std::uint32_t w, std::uint32_t property, std::uint32_t atom) const
+{
+    const std::vector<std::uint32_t> atoms = atomsOf(w, property);
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
 void X11Desktop::changeState(std::uint32_t w, bool add, std::uint32_t state)
 {
     // A mapped window's state is changed by asking the window manager
     // (source 1: the program itself).
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = w;
-    request.type = atoms_[NetWmState];
-    request.data.data32[0] = add ? 1 : 0;
-    request.data.data32[1] = state;
-    request.data.data32[3] = 1;
-    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
+    askManager(w, atoms_[NetWmState], add ? 1 : 0, state, 1);
 }
 
 void X11Desktop::giveEntryToMainWindow()
 {
-    entryIsMain_ = true;
     const xcb_window_t main = window(*mainWindow_);
     // The program's title where a taskbar reads the name of a window's
     // entry (its icon name); the title bar keeps the caption.
@@ -593,12 +583,12 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
             // A minimise that the main window's frame offers and the
             // manager does not allow: it allows none to a window left out
             // of the taskbar.
-            else if (change->atom == atoms_[NetWmAllowedActions] && !entryIsMain_ &&
+            else if (change->atom == atoms_[NetWmAllowedActions] && !show_.mainIsEntry() &&
                      windowStyleOf(*form_).minimizable &&
                      !propertyHolds(change->window, atoms_[NetWmAllowedActions], atoms_[NetWmActionMinimize]))
                 take({ShowEventKind::MinimizeRefused});
         } else if (change->window == window(applicationWindow_) && change->atom == atoms_[NetWmState] &&
-                   !entryIsMain_ &&
+                   !show_.mainIsEntry() &&
                    propertyHolds(change->window, atoms_[NetWmState], atoms_[NetWmStateDemandsAttention])) {
             take({ShowEventKind::EntryAsked});
         }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class QWindow;
@@ -109,6 +110,12 @@ private:
     void iconicStateChanged(std::uint32_t window);
     // Asks the window manager to minimise a mapped window, as ICCCM has it.
     void iconify(std::uint32_t window);
+    // Sends the window manager a request about `window` (a client message
+    // to the root window, as ICCCM and EWMH have it).
+    void askManager(std::uint32_t window, std::uint32_t type, std::uint32_t d0 = 0, std::uint32_t d1 = 0,
+                    std::uint32_t d3 = 0);
+    // The atoms listed in `window`'s `property`.
+    std::vector<std::uint32_t> atomsOf(std::uint32_t window, std::uint32_t property) const;
 
     void askFrameExtents();
     void prepareApplicationWindow();
@@ -125,6 +132,8 @@ private:
     void activateMainWindow();
     void adoptWindow(QWidget& w);
     bool propertyHolds(std::uint32_t window, std::uint32_t property, std::uint32_t atom) const;
+    // The atom list asked for by the property request numbered `sequence`.
+    std::vector<std::uint32_t> atomsFrom(unsigned int sequence) const;
     void changeState(std::uint32_t window, bool add, std::uint32_t state);
     void giveEntryToMainWindow();
 
@@ -139,9 +148,6 @@ private:
     // window's change of state that the action itself made) wait their turn.
     std::deque<ShowEvent> pending_;
     bool taking_ = false;
-    // The main window is the taskbar entry itself: the application window
-    // is gone for good.
-    bool entryIsMain_ = false;
     // Minimised, as the window manager last said of each window.
     bool mainIconic_ = false;
     bool entryIconic_ = false;

@@ -134,6 +134,9 @@ struct ShowStep {
 class ProgramShow {
 public:
     ShowStage stage() const { return stage_; }
+    // The main window has become the taskbar entry: the entry's window is
+    // done with for good.
+    bool mainIsEntry() const { return mainIsEntry_; }
     // Takes `event`: moves to the next stage and returns what is to be done,
     // in order.
     std::vector<ShowAction> handle(const ShowEvent& event);
