@@ -341,9 +341,13 @@ def loader(bindir, lamp_form, outdir, largest, env):
     lamp = {}
     rows = []
     focus = []
+    heap = []
     for line in out.splitlines():
         f = line.split("\t")
-        if f[0] == "lamp":
+        if f[0] == "heap" and f[1] != "kind":
+            heap.append({"kind": f[1], "n": int(f[2]), "tree": float(f[3]), "model": float(f[4]),
+                         "widgets": float(f[5])})
+        elif f[0] == "lamp":
             lamp = dict(x.split("=") for x in f[1:])
         elif f[0] in ("nested", "wide"):
             focus.append({"variant": f[0], "n": int(f[1]), "reps": int(f[2]),
@@ -359,7 +363,22 @@ def loader(bindir, lamp_form, outdir, largest, env):
                     t.write(f"{r['n']} " + " ".join(f"{r[ph]:.1f}" for ph in PHASES)
                             + f" {r['parse'] + r['build']:.1f}\n")
             t.write("\n\n")
-    return rows, lamp, focus
+    return rows, lamp, focus, heap
+
+
+def heap_table(heap):
+    lines = [
+        "Bytes of heap per component (the allocator's count, `loader_bench`), 10,000 of one kind under the window "
+        "with the panels' stored values: `tree` = the description as read; `model` = the components built from it, "
+        "the tree gone; `with widgets` = the model and the main window's widgets, made and shown. A kind without a "
+        "window of its own has no widget; a drawn control (label, shape) is painted by its parent.",
+        "",
+        "| kind | components | tree | model | with widgets |",
+        "|---|---|---|---|---|",
+    ]
+    for r in heap:
+        lines.append(f"| {r['kind']} | {r['n']:,} | {r['tree']:.0f} | {r['model']:.0f} | {r['widgets']:.0f} |")
+    return lines
 
 
 def focus_table(focus):
@@ -504,7 +523,7 @@ def main():
         peer_plot(fig, present, a.work, os.path.join(a.out, "loader_peers.png"))
 
     log("loader scaling")
-    rows, lamp, focus = loader(a.bin, a.lamp_form, a.work, a.loader_max, env)
+    rows, lamp, focus, heap = loader(a.bin, a.lamp_form, a.work, a.loader_max, env)
     plot(a.work, os.path.join(a.out, "loader_scaling.png"))
     load_end = os.getloadavg()
 
@@ -584,6 +603,10 @@ def main():
         "Focus searches over deep and wide windows (the model alone: windows nested this deep are not made):",
         "",
         *focus_table(focus),
+        "",
+        "## Memory per component",
+        "",
+        *heap_table(heap),
         "",
         "## The lamp panel's pictures",
         "",

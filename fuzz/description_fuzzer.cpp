@@ -53,7 +53,7 @@ void walk(const Form& form)
     for (const auto& c : form.components())
         if (const auto* shape = dynamic_cast<const Shape*>(c.get()))
             shape->geometry();
-    tooDeepForWindows(form);
+    beyondWindowLimits(form);
 }
 
 void buildOn(const Node& root, int pixelsPerInch)

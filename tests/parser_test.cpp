@@ -512,6 +512,48 @@ TEST(Parser, AnAssetTheResolverCannotGiveIsNamedWithItsReason)
     expectPlace(f.place(), 2, 15);
 }
 
+// --- Large input --------------------------------------------------------------------
+
+TEST(Parser, ComponentsAndStoredValuesAreBoundedAtTheFirstOnePast)
+{
+    // At the bounds the text is read; the first component, or stored
+    // value, past one is refused at its own place, before the rest is read
+    // into memory.
+    const auto timers = [](std::size_t n) {
+        std::string text = "TForm1 F {\n";
+        for (std::size_t i = 0; i < n; ++i)
+            text += "TTimer T" + std::to_string(i) + " { }\n";
+        return text + "}\n";
+    };
+    EXPECT_NO_THROW(parseDescription(timers(maxComponents)));
+    Failure f = parseFailure(timers(maxComponents + 1) + "garbage");
+    EXPECT_EQ(f.kind(), "EOutOfResources");
+    EXPECT_EQ(f.message(), "A window holds at most 100000 components");
+    expectPlace(f.place(), static_cast<int>(maxComponents) + 2, 1);
+
+    const auto values = [](std::size_t n) {
+        std::string text = "TForm1 F {\n";
+        for (std::size_t i = 0; i < n; ++i)
+            text += "Tag = 1\n";
+        return text + "}\n";
+    };
+    EXPECT_NO_THROW(parseDescription(values(maxAssignments)));
+    f = parseFailure(values(maxAssignments + 1) + "garbage");
+    EXPECT_EQ(f.kind(), "EOutOfResources");
+    EXPECT_EQ(f.message(), "A description holds at most 2000000 stored values");
+    expectPlace(f.place(), static_cast<int>(maxAssignments) + 2, 1);
+}
+
+TEST(Parser, EveryPlaceSharesTheOneFileName)
+{
+    const std::string file(200, 'p');
+    const Node root = parseDescription("TForm1 F {\n  Left = 1\n  TButton B {\n    Top = 2\n  }\n}\n", file);
+    const auto& a = root.assignments.at(0).place.file;
+    const auto& b = root.children.at(0).assignments.at(0).place.file;
+    EXPECT_EQ(a, file);
+    EXPECT_EQ(&a.str(), &b.str()) << "the name was copied for each place";
+}
+
 // --- Deep input ---------------------------------------------------------------------
 
 std::string nestedGroupBoxes(int depth, bool closed)

@@ -288,14 +288,47 @@ TEST(DeepNesting, TheWindowsAreRefusedBeyondSixtyFourLevels)
     // not: the first control too deep is named.
     auto at = load(nested(maxWindowNesting - 1));  // 63 boxes and the button
     ASSERT_FALSE(at->failure);
-    EXPECT_EQ(tooDeepForWindows(*at->form), nullptr);
+    EXPECT_EQ(beyondWindowLimits(*at->form), nullptr);
     auto beyond = load(nested(maxWindowNesting));
     ASSERT_FALSE(beyond->failure);
-    EXPECT_EQ(tooDeepForWindows(*beyond->form), &beyond->get("Deepest"));
+    EXPECT_EQ(beyondWindowLimits(*beyond->form), &beyond->get("Deepest"));
     auto far = load(nested(10000));
     ASSERT_FALSE(far->failure);
-    EXPECT_EQ(tooDeepForWindows(*far->form), &far->get("G64"));
+    EXPECT_EQ(beyondWindowLimits(*far->form), &far->get("G64"));
     EXPECT_EQ(far->get("G64").place.line, 16 + 5 * 64);
+}
+
+TEST(ManyWindows, TheWindowsAreRefusedPastTheirNumberWhereverTheyStand)
+{
+    // Side by side under the window or spread over group boxes, the first
+    // windowed control past the bound is named; drawn controls (labels) are
+    // no windows and do not count.
+    const auto buttons = [](int windows, bool inBoxes) {
+        std::string text = "TForm1 Form1 {\n  Width = 480\n  Height = 320\n  TLabel L { }\n";
+        int made = 0;
+        for (int box = 0; made < windows; ++box) {
+            if (inBoxes) {
+                text += "  TGroupBox G" + std::to_string(box) + " {\n";
+                ++made;
+            }
+            for (int i = 0; i < 100 && made < windows; ++i, ++made)
+                text += "    TButton B" + std::to_string(made) + " { }\n    TLabel N" + std::to_string(made) + " { }\n";
+            if (inBoxes)
+                text += "  }\n";
+        }
+        return text + "}\n";
+    };
+    for (const bool inBoxes : {false, true}) {
+        SCOPED_TRACE(inBoxes ? "in group boxes" : "under the window");
+        auto at = load(buttons(maxWindows, inBoxes));
+        ASSERT_FALSE(at->failure);
+        EXPECT_EQ(beyondWindowLimits(*at->form), nullptr);
+        auto beyond = load(buttons(maxWindows + 1, inBoxes));
+        ASSERT_FALSE(beyond->failure);
+        const WinControl* first = beyondWindowLimits(*beyond->form);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->name(), "B" + std::to_string(maxWindows));
+    }
 }
 
 TEST(Wide, AHundredThousandSiblingsInReverseTabOrder)

@@ -76,6 +76,22 @@ constexpr off_t maxFileSize = 64 * 1024 * 1024;
 // gigabytes of background.
 constexpr long long maxPixels = 64LL * 1024 * 1024;
 
+// The largest JSON written. Its text can be far larger than the description:
+// a window's font and a parent's name are repeated for every control that
+// shares them. Checked as each string and each component is written, so the
+// text never passes it by more than one string.
+constexpr qsizetype maxJsonBytes = qsizetype{256} << 20;
+
+void checkJsonSize(const QByteArray& out)
+{
+    if (out.size() <= maxJsonBytes)
+        return;
+    Failure f = failures::outOfResources();
+    f.setReason("the JSON of the window passes " + std::to_string(maxJsonBytes) +
+                " bytes (a font or a parent's name is repeated for every control that shares it)");
+    throw f;
+}
+
 const char* const usageText =
     "usage: form_preview [--dpi N] [--png FILE] DESCRIPTION\n"
     "       form_preview --kinds\n"
@@ -437,7 +453,106 @@ QJsonObject componentJson(const Component& c, const TabOrders& tabOrders)
     return o;
 }
 
-QJsonDocument describe(const Form& form)
+// JSON as Qt's indented form writes it (four spaces a level, an object's
+// keys in order, strings escaped as Qt escapes them), appended straight to
+// `out`: no value is written twice over, so a window whose caption fills
+// the whole description takes its text once more, not three times.
+void appendJsonString(QByteArray& out, const QString& s)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const char16_t* src = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* const end = src + s.size();
+    while (src != end) {
+        const char16_t u = *src;
+        if (u < 0x80) {
+            ++src;
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                out += char(u);
+                continue;
+            }
+            out += '\\';
+            switch (u) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '\b': out += 'b'; break;
+            case '\f': out += 'f'; break;
+            case '\n': out += 'n'; break;
+            case '\r': out += 'r'; break;
+            case '\t': out += 't'; break;
+            default:
+                out += "u00";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
+            }
+            continue;
+        }
+        // A character beyond ASCII in UTF-8; a surrogate without its pair
+        // as an escape, as Qt writes it.
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        if (high && src + 1 != end && src[1] >= 0xDC00 && src[1] <= 0xDFFF) {
+            out += QStringView(src, 2).toUtf8();
+            src += 2;
+        } else if (high || (u >= 0xDC00 && u <= 0xDFFF)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(u >> shift) & 0xF];
+            ++src;
+        } else {
+            out += QStringView(src, 1).toUtf8();
+            ++src;
+        }
+    }
+    out += '"';
+    checkJsonSize(out);
+}
+
+void appendJson(QByteArray& out, const QJsonValue& v, int indent);
+
+void appendJsonObject(QByteArray& out, const QJsonObject& o, int indent)
+{
+    out += "{\n";
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        out += QByteArray(4 * (indent + 1), ' ');
+        appendJsonString(out, it.key());
+        out += ": ";
+        appendJson(out, it.value(), indent + 1);
+        out += std::next(it) == o.end() ? "\n" : ",\n";
+    }
+    out += QByteArray(4 * indent, ' ');
+    out += '}';
+}
+
+void appendJsonArray(QByteArray& out, const QJsonArray& a, int indent)
+{
+    out += "[\n";
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        out += QByteArray(4 * (indent + 1), ' ');
+        appendJson(out, a.at(i), indent + 1);
+        out += i + 1 == a.size() ? "\n" : ",\n";
+    }
+    out += QByteArray(4 * indent, ' ');
+    out += ']';
+}
+
+void appendJson(QByteArray& out, const QJsonValue& v, int indent)
+{
+    switch (v.type()) {
+    case QJsonValue::Null: out += "null"; break;
+    case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; break;
+    case QJsonValue::Double: out += QByteArray::number(v.toInteger()); break;  // whole numbers only
+    case QJsonValue::String: appendJsonString(out, v.toString()); break;
+    case QJsonValue::Array: appendJsonArray(out, v.toArray(), indent); break;
+    case QJsonValue::Object: appendJsonObject(out, v.toObject(), indent); break;
+    case QJsonValue::Undefined: break;
+    }
+}
+
+// The whole description of the loaded window. The components are written
+// one at a time rather than held as one JSON tree: a window of a hundred
+// thousand components would otherwise take several times its text in
+// memory at once.
+QByteArray describe(const Form& form)
 {
     QJsonObject window;
     window["name"] = qs(form.name());
@@ -463,10 +578,6 @@ QJsonDocument describe(const Form& form)
         window["client_height"] = client.height();
     }
 
-    QJsonArray components;
-    const TabOrders tabOrders = tabOrdersOf(form);
-    for (const auto& c : form.components())
-        components.append(componentJson(*c, tabOrders));
 
     QJsonArray sequence;
     for (const WinControl* w : tabSequence(form))
@@ -474,13 +585,26 @@ QJsonDocument describe(const Form& form)
 
     const ScrollRange range = scrollRange(form);
 
-    QJsonObject doc;
-    doc["window"] = window;
-    doc["components"] = components;
-    doc["tab_sequence"] = sequence;
-    doc["first_focus"] = nameOrNull(firstFocus(form));
-    doc["scroll_range"] = QJsonArray{range.horizontal, range.vertical};
-    return QJsonDocument(doc);
+    // The keys in order, as an object's are written: "components" first.
+    QByteArray text = "{\n    \"components\": [";
+    const TabOrders tabOrders = tabOrdersOf(form);
+    bool first = true;
+    for (const auto& c : form.components()) {
+        text += first ? "\n        " : ",\n        ";
+        first = false;
+        appendJsonObject(text, componentJson(*c, tabOrders), 2);
+        checkJsonSize(text);
+    }
+    text += "\n    ],\n    \"first_focus\": ";
+    appendJson(text, nameOrNull(firstFocus(form)), 1);
+    text += ",\n    \"scroll_range\": ";
+    appendJsonArray(text, QJsonArray{range.horizontal, range.vertical}, 1);
+    text += ",\n    \"tab_sequence\": ";
+    appendJsonArray(text, sequence, 1);
+    text += ",\n    \"window\": ";
+    appendJsonObject(text, window, 1);
+    text += "\n}\n";
+    return text;
 }
 
 // Decodes every picture before drawing, so that a damaged one is reported
@@ -563,11 +687,10 @@ void writeWholeFile(const std::string& path, const QByteArray& bytes)
 
 void writePng(Form& form, const std::string& path)
 {
-    // Windowed controls nested deeper than a panel's window may hold them
-    // (maxWindowNesting) are refused before any widget is made, instead of
-    // being drawn for hours.
-    if (const WinControl* deep = tooDeepForWindows(form))
-        throw failures::outOfResources(deep->place);
+    // Windowed controls nested deeper or more of them than a panel's window
+    // may hold (maxWindowNesting, maxWindows) are refused before any widget
+    // is made, instead of being drawn for hours or ending Qt's paint.
+    checkWindowLimits(form);
     decodePictures(form);
     // The platform's window, made as a panel's start-up makes it (hidden,
     // at its stored outer size or client size), drawn without being shown.
@@ -575,8 +698,12 @@ void writePng(Form& form, const std::string& path)
     applyOpening(window, form, openingOf(form, {}));
     window.updateScrollBars();
     QWidget* client = window.clientArea();
-    if (static_cast<long long>(client->width()) * client->height() > maxPixels)
-        throw failures::outOfResources();
+    if (static_cast<long long>(client->width()) * client->height() > maxPixels) {
+        Failure f = failures::outOfResources();
+        f.setReason("the window is " + std::to_string(client->width()) + " x " + std::to_string(client->height()) +
+                    " pixels; at most " + std::to_string(maxPixels) + " pixels are drawn");
+        throw f;
+    }
     if (client->width() <= 0 || client->height() <= 0)
         throw failures::cannotCreateFile(
             path, format(text::emptyClientArea, {std::to_string(client->width()), std::to_string(client->height())}));
@@ -759,7 +886,7 @@ int run(const Options& options, char* programName)
             writeStandardOutput(QByteArray::fromStdString(md));
             return 0;
         }
-        const ReadResult file = readRegularFile(options.description, false);
+        ReadResult file = readRegularFile(options.description, false);
         if (file.error)
             throw failures::cannotOpenFile(options.description, reasonOf(file.error));
 
@@ -781,15 +908,19 @@ int run(const Options& options, char* programName)
         };
 
         QtTextMetrics metrics;
-        const Node root = parseDescription(file.content, options.description, assets);
+        // The text, and then its tree, go once read: they can be as large as
+        // the window they make.
+        Node root = parseDescription(file.content, options.description, assets);
+        file.content = std::string();
         std::unique_ptr<Form> form = buildForm(root, screenFacts(metrics, options.dpi));
+        root = Node();
 
         // What the platform's window making gives every component, as at a
         // panel's start-up; then start-up shows the window, and the first
         // focus is picked for the window as shown.
         windowsMade(*form);
         form->setVisible(true);
-        const QByteArray json = describe(*form).toJson(QJsonDocument::Indented);
+        const QByteArray json = describe(*form);
         if (!options.png.empty()) {
             // The picture never takes the place of what it was drawn from.
             for (const std::string& source : read)

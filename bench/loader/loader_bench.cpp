@@ -42,6 +42,8 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <limits>
+#include <malloc.h>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +189,15 @@ Times once(const std::string& text, QtTextMetrics& metrics)
     b = Clock::now();
     t.scale = seconds(a, b);
 
+    // A window of more windowed controls than a panel's may hold is not
+    // made (maxWindows): its window phases are not measured.
+    if (beyondWindowLimits(*form)) {
+        t.window = t.paint = t.close = std::numeric_limits<double>::quiet_NaN();
+        a = Clock::now();
+        form.reset();
+        t.destroy = seconds(a, Clock::now());
+        return t;
+    }
     a = Clock::now();
     auto* window = new FormWindow(*form, nullptr);
     window->setGeometry(0, 0, form->width(), form->height());
@@ -335,6 +346,63 @@ void run(const char* variant, std::vector<Series>& sizes, QtTextMetrics& metrics
     std::fflush(stdout);
 }
 
+// The heap each kind of component takes, per component: N of one kind under
+// the window, as the description's tree, as the model built from it, and
+// with the window's widgets made and shown. The heap as the allocator counts
+// it (what is handed out, mapped blocks included), not the resident size.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void heap(QtTextMetrics& metrics)
+{
+    constexpr int n = 10000;
+    struct KindCase {
+        const char* kind;
+        const char* body;  // its stored values, as the panels store them
+    };
+    const KindCase kinds[] = {
+        {"TTimer", "    Interval = 500\n"},
+        {"TComPort", "    BaudRate = br9600\n    Port = \"COM1\"\n"},
+        {"TShape", "    Width = 50\n    Height = 50\n    Shape = stCircle\n"},
+        {"TLabel", "    Caption = \"Status Fan :\"\n"},
+        {"TButton", "    Width = 75\n    Height = 25\n    Caption = \"Angin Masuk\"\n"},
+        {"TEdit", "    Width = 75\n    Height = 21\n    Text = \"0\"\n"},
+        {"TGroupBox", "    Width = 75\n    Height = 25\n    Caption = \"Fan 1\"\n"},
+    };
+    std::printf("heap\tkind\tcomponents\ttree\tmodel\twidgets\n");
+    for (const KindCase& k : kinds) {
+        std::ostringstream s;
+        s << rootHeader();
+        for (int i = 0; i < n; ++i)
+            s << "  " << k.kind << " C" << i << " {\n    Left = " << 8 + (i % 50) * 80 << "\n    Top = " << 8 + (i / 50) * 30
+              << "\n" << k.body << "  }\n";
+        s << "}\n";
+        const std::string text = s.str();
+        const std::size_t start = heapInUse();
+        Node root = parseDescription(text, "bench.form");
+        const std::size_t tree = heapInUse() - start;
+        auto form = buildForm(root, Screen{&metrics, 96});
+        root = Node();
+        const std::size_t model = heapInUse() - start;
+        auto* window = new FormWindow(*form, nullptr);
+        window->setGeometry(0, 0, form->width(), form->height());
+        for (const auto& c : form->components())
+            c->windowMade();
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const std::size_t widgets = heapInUse() - start;
+        delete window;
+        form.reset();
+        std::printf("heap\t%s\t%d\t%.0f\t%.0f\t%.0f\n", k.kind, n, double(tree) / n, double(model) / n,
+                    double(widgets) / n);
+    }
+    std::fflush(stdout);
+}
+
 // The lamp panel's pictures: decoded at first paint, once, not at load.
 void lamp(const char* path, QtTextMetrics& metrics)
 {
@@ -412,6 +480,7 @@ int main(int argc, char** argv)
 
     if (lampPath)
         lamp(lampPath, metrics);
+    heap(metrics);
     std::printf("variant\tcomponents\treps\tparse\tread\tscale\tloaded\tbuild\twindow\tpaint\tclose\tdestroy\n");
     for (const char* variant : {"groups", "flat"}) {
         if (only && std::strcmp(only, variant) != 0)

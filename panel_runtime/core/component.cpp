@@ -137,7 +137,7 @@ void Control::changeFont(const Font& f, bool clearsFlag)
 
 void Control::assignFont(const Font& f) { changeFont(f, false); }
 
-void Control::setFontName(const std::string& v) { changeFontField(&Font::name, v); }
+void Control::setFontName(const std::string& v) { changeFontField(&Font::name, SharedText(v)); }
 void Control::setFontHeight(int v) { changeFontField(&Font::height, v); }
 void Control::setFontColor(Color v) { changeFontField(&Font::color, v); }
 void Control::setFontCharset(int v) { changeFontField(&Font::charset, v); }

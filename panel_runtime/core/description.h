@@ -2,6 +2,8 @@
 // ordered list of property assignments and ordered children.
 #pragma once
 
+#include "core/shared_text.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +15,10 @@ namespace panel {
 // Where a node or assignment stands in its source text, so that a person
 // who wrote a broken description is told which line to edit.
 struct SourcePlace {
-    std::string file;
+    // Held once for all the places in a description: every node and
+    // assignment has a place, and a long path copied into each of a million
+    // of them would be a million allocations.
+    SharedText file;
     int line = 0;
     int column = 0;
 };

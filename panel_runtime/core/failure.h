@@ -92,6 +92,8 @@ inline constexpr const char* readOnly = "Property is read-only";
 inline constexpr const char* errorReading = "Error reading %s%s%s: %s";
 inline constexpr const char* jpegError = "JPEG error #%d";
 inline constexpr const char* noTimers = "Not enough timers available";
+inline constexpr const char* tooManyComponents = "A window holds at most %s components";
+inline constexpr const char* tooManyValues = "A description holds at most %s stored values";
 inline constexpr const char* outOfMemory = "Out of memory";
 inline constexpr const char* outOfResources = "Out of system resources";
 inline constexpr const char* cannotOpenFile = "Cannot open file \"%s\"";
@@ -257,6 +259,19 @@ PANEL_RAISE_ textTooLarge(std::int64_t width, std::int64_t height, SourcePlace p
 }
 
 PANEL_RAISE_ noTimers() { return Failure(FailureKind::OutOfResources, text::noTimers); }
+
+// The first component, or stored value, past what one description may hold.
+PANEL_RAISE_ tooManyComponents(std::size_t limit, SourcePlace place)
+{
+    return Failure(FailureKind::OutOfResources, format(text::tooManyComponents, {std::to_string(limit)}),
+                   std::move(place));
+}
+
+PANEL_RAISE_ tooManyValues(std::size_t limit, SourcePlace place)
+{
+    return Failure(FailureKind::OutOfResources, format(text::tooManyValues, {std::to_string(limit)}),
+                   std::move(place));
+}
 
 PANEL_RAISE_ outOfMemory() { return Failure(FailureKind::OutOfMemory, text::outOfMemory); }
 

@@ -10,6 +10,12 @@
 
 namespace panel {
 
+const SharedText& defaultFaceName()
+{
+    static const SharedText name("MS Sans Serif");
+    return name;
+}
+
 std::string stripAccelerators(std::string_view caption, int* underlined)
 {
     std::string out;

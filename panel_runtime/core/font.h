@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/enumeration.h"
+#include "core/shared_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,13 @@ enum FontStyle : int { PANEL_FONT_STYLES(PANEL_FLAG) };
 
 // The five stored values of a font. A negative height is the em height in
 // pixels, a positive one the height of the character cell.
+// The face name a font has unless a description stores another; one text
+// that every such font shares.
+const SharedText& defaultFaceName();
+
 struct Font {
-    std::string name = "MS Sans Serif";
+    // Shared by every control that inherits the font.
+    SharedText name = defaultFaceName();
     int height = -11;
     Color color = colors::clWindowText;
     int charset = 1;  // DEFAULT_CHARSET

@@ -258,8 +258,9 @@ std::unique_ptr<Form> buildForm(const Node& root, Screen screen, const std::func
     return form;
 }
 
-const WinControl* tooDeepForWindows(const Form& form)
+const WinControl* beyondWindowLimits(const Form& form)
 {
+    int windows = 0;
     // Parents are created before their children, so one pass in order of
     // creation knows every parent's depth before it meets the child.
     std::unordered_map<const WinControl*, int> depth{{&form, 0}};
@@ -269,11 +270,28 @@ const WinControl* tooDeepForWindows(const Form& form)
             continue;
         const auto parent = depth.find(w->parent());
         const int d = (parent == depth.end() ? 0 : parent->second) + 1;
-        if (d > maxWindowNesting)
+        if (d > maxWindowNesting || ++windows > maxWindows)
             return w;
         depth.emplace(w, d);
     }
     return nullptr;
+}
+
+void checkWindowLimits(const Form& form)
+{
+    const WinControl* past = beyondWindowLimits(form);
+    if (!past)
+        return;
+    int depth = 0;
+    for (const WinControl* w = past; w && w != &form; w = w->parent())
+        ++depth;
+    Failure f = failures::outOfResources(past->place);
+    f.setReason(depth > maxWindowNesting
+                    ? past->displayName() + " stands " + std::to_string(depth) +
+                          " windowed controls deep; they nest at most " + std::to_string(maxWindowNesting) + " deep"
+                    : past->displayName() + " is one windowed control more than the " + std::to_string(maxWindows) +
+                          " a window holds");
+    throw f;
 }
 
 }  // namespace panel

@@ -42,9 +42,19 @@ void scaleToScreen(Form& form);
 // The description itself may nest up to maxNesting; the model is built,
 // scaled and walked at any such depth.
 inline constexpr int maxWindowNesting = 64;
+// Qt paints the windows of one parent by a recursion one call deep for each
+// window under the area it paints, about 300 bytes of stack a call: a window
+// of 30,000 buttons ends Qt's paint on the usual 8 MiB stack. A window with
+// more windowed controls than this (itself aside) is refused in the same
+// way, at the first control past the bound; that takes some 5 MiB at most.
+inline constexpr int maxWindows = 16384;
 // The first windowed control (in order of creation) that stands more than
-// maxWindowNesting windowed controls deep, counting itself; null when none.
-const WinControl* tooDeepForWindows(const Form& form);
+// maxWindowNesting windowed controls deep, counting itself, or that is the
+// first past maxWindows; null when none.
+const WinControl* beyondWindowLimits(const Form& form);
+// Throws failures::outOfResources at the place of that control, saying
+// which bound it passed, when there is one.
+void checkWindowLimits(const Form& form);
 
 // Moves each windowed child whose stored TabOrder lies in 0 .. n - 1 to that
 // index, values taken in ascending order, the later of two equal values last.

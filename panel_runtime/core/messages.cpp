@@ -120,7 +120,7 @@ std::string locatedFailureText(std::string_view kind, std::string_view message, 
     if (place.line > 0) {
         out += at;
         if (!place.file.empty()) {
-            appendEscaped(out, place.file);
+            appendEscaped(out, place.file.str());
             out += ':';
         }
         out += std::to_string(place.line) + ":" + std::to_string(place.column);

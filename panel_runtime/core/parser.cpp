@@ -72,6 +72,8 @@ public:
                      found());
             skipBlank();
             if (peek() == '=') {
+                if (++assignments_ > maxAssignments)
+                    throw failures::tooManyValues(maxAssignments, place);
                 advance();
                 Assignment a;
                 a.path = std::move(first);
@@ -85,6 +87,8 @@ public:
             if (open.size() > maxNesting)
                 throw failures::invalidStream(
                     place, "components nest more than " + std::to_string(maxNesting) + " levels deep");
+            if (++components_ > maxComponents)
+                throw failures::tooManyComponents(maxComponents, place);
             Node child;
             child.kind = std::move(first);
             child.place = place;
@@ -483,10 +487,12 @@ private:
     }
 
     std::string_view text_;
-    const std::string& file_;
+    const SharedText file_;  // one copy of the name, shared by every place
     const AssetResolver& assets_;
     std::size_t pos_ = 0;
     std::size_t assetBytes_ = 0;  // pulled in by `file` items so far
+    std::size_t components_ = 0;  // read so far, below the window
+    std::size_t assignments_ = 0;
     Bytes asset_;                 // the last one read
     int line_ = 1;
     int column_ = 1;

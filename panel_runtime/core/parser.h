@@ -52,6 +52,14 @@ bool isPlainAssetName(std::string_view name);
 
 inline constexpr std::size_t maxNesting = 16384;
 
+// The components below the window and the stored values one description
+// may hold. The runtime takes about half a kilobyte for a
+// component that has no window and a few kilobytes for a control with its
+// widget; these bounds keep any description within a gigabyte, whatever is
+// written in its 64 MiB. The panels hold a few dozen of each.
+inline constexpr std::size_t maxComponents = 100000;
+inline constexpr std::size_t maxAssignments = 2000000;
+
 // The bytes that the `file "name"` items of one description may pull in, all
 // together: a short text naming one large asset many times would otherwise
 // ask for gigabytes. Four times the largest asset file a loader reads

@@ -81,9 +81,9 @@ FormWindow::FormWindow(Form& form, QWidget* owner, Contents) : QWidget(owner, Qt
 
 void FormWindow::buildContents()
 {
-    // Refused before any control's widget is made (see maxWindowNesting).
-    if (const WinControl* deep = tooDeepForWindows(form_))
-        throw failures::outOfResources(deep->place);
+    // Refused before any control's widget is made (see maxWindowNesting and
+    // maxWindows).
+    checkWindowLimits(form_);
     build();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormWindow::focusChanged);

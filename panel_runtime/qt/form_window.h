@@ -30,7 +30,8 @@ public:
     ~FormWindow() override;
     // One widget per windowed control, drawn controls by their parents, the
     // scroll range. Throws failures::outOfResources for a window nested too
-    // deep (maxWindowNesting), before any control's widget is made.
+    // deep or with too many windowed controls (maxWindowNesting,
+    // maxWindows), before any control's widget is made.
     void buildContents();
 
     Form& form() const { return form_; }

@@ -886,6 +886,7 @@ struct UndrawableCase {
     const char* title;
     std::string description;
     const char* place;  // of the control that cannot be drawn; "" for none
+    const char* message = "Out of system resources.";
 };
 
 std::ostream& operator<<(std::ostream& os, const UndrawableCase& c) { return os << c.title; }
@@ -897,6 +898,15 @@ std::string nestedGroupBoxes(int depth)
         s += "TGroupBox {\n";
     for (int i = 0; i < depth; ++i)
         s += "}\n";
+    return s + "}\n";
+}
+
+std::string buttonsSideBySide(int count)
+{
+    std::string s = "TForm1 Form1 {\n";
+    for (int i = 0; i < count; ++i)
+        s += "TButton B" + std::to_string(i) + " {\nLeft = " + std::to_string(i % 100 * 8) + "\nTop = " +
+             std::to_string(i / 100 * 8) + "\nWidth = 6\nHeight = 6\n}\n";
     return s + "}\n";
 }
 
@@ -913,15 +923,25 @@ TEST_P(UndrawableDescription, LoadsButIsNotDrawn)
     EXPECT_EQ(drawn.exitCode, 1);
     EXPECT_EQ(drawn.out.toStdString(), "");
     const std::string at = *GetParam().place ? std::string("at u.form:") + GetParam().place + "\n" : "";
-    EXPECT_EQ(drawn.err.toStdString(), "EOutOfResources: Out of system resources.\n" + at);
+    EXPECT_EQ(drawn.err.toStdString(), std::string("EOutOfResources: ") + GetParam().message + "\n" + at);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("u.png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UndrawableDescription,
-    ::testing::Values(UndrawableCase{"GroupBoxes65Deep", nestedGroupBoxes(65), "66:1"},
-                      UndrawableCase{"HugeClientArea", "TForm1 Form1 {\n TShape S {\n Width = 100000\n Height = 100000\n }\n}\n", ""},
-                      UndrawableCase{"HugeWindow", "TForm1 Form1 {\n Width = 50000\n Height = 50000\n}\n", ""}),
+    ::testing::Values(UndrawableCase{"GroupBoxes65Deep", nestedGroupBoxes(65), "66:1",
+                                     "Out of system resources: TGroupBox stands 65 windowed controls deep; they "
+                                     "nest at most 64 deep."},
+                      // More windows than Qt's paint can walk (it ended at 30,000).
+                      UndrawableCase{"ButtonsPastTheirNumber", buttonsSideBySide(16385), "98306:1",
+                                     "Out of system resources: B16384 is one windowed control more than the 16384 "
+                                     "a window holds."},
+                      UndrawableCase{"HugeClientArea", "TForm1 Form1 {\n TShape S {\n Width = 100000\n Height = 100000\n }\n}\n", "",
+                                     "Out of system resources: the window is 100000 x 100000 pixels; at most "
+                                     "67108864 pixels are drawn."},
+                      UndrawableCase{"HugeWindow", "TForm1 Form1 {\n Width = 50000\n Height = 50000\n}\n", "",
+                                     "Out of system resources: the window is 50000 x 50000 pixels; at most 67108864 "
+                                     "pixels are drawn."}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(PreviewPicture, GroupBoxes64DeepAreStillDrawn)
