@@ -25,6 +25,8 @@
 #include "qt/platform.h"
 #include "qt/qt_metrics.h"
 #include "qt/window_style.h"
+#include "tools/preview_files.h"
+#include "tools/live_preview.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -58,9 +60,6 @@ namespace {
 
 constexpr int exitFailure = 1;
 
-// In place of an errno: a file that is neither a file nor a folder (a pipe,
-// a device), as reading it could wait for ever or never end.
-constexpr int notRegularFile = -1;
 constexpr int exitUsage = 2;
 
 // Densities outside this range give fonts of no use to anybody (or of
@@ -68,9 +67,6 @@ constexpr int exitUsage = 2;
 constexpr int minDpi = 36;
 constexpr int maxDpi = 960;
 
-// A description, or an asset it names, larger than this is refused rather
-// than read: no real panel comes near it.
-constexpr off_t maxFileSize = 64 * 1024 * 1024;
 
 // The largest picture drawn into a PNG; beyond it the picture would be
 // gigabytes of background.
@@ -94,8 +90,13 @@ void checkJsonSize(const QByteArray& out)
 
 const char* const usageText =
     "usage: form_preview [--dpi N] [--png FILE] DESCRIPTION\n"
+    "       form_preview --show DESCRIPTION\n"
     "       form_preview --kinds\n"
     "  Loads DESCRIPTION like a panel does and prints what came of it as JSON.\n"
+    "  --show      show DESCRIPTION as a live window on the display, as a panel\n"
+    "              shows it, with its assets from beside it; saving the file or\n"
+    "              an asset makes the window anew where it stands, and a fault\n"
+    "              is told on standard error and in a box over the window\n"
     "  --kinds     print every kind a description can hold, with its properties\n"
     "              (path, type, default at 96 pixels per inch, values), as Markdown\n"
     "  --dpi N     the screen's logical pixels per inch for the scaling at load\n"
@@ -104,82 +105,17 @@ const char* const usageText =
     "              as its stored outer size (Width x Height; no title bar or\n"
     "              border is drawn), or the whole area that scrolls when the\n"
     "              controls reach beyond it\n"
-    "Exit codes: 0 loaded, 1 the description failed (or a file could not be\n"
-    "read or written), 2 bad arguments.\n";
+    "Exit codes: 0 loaded (--show: the window was closed), 1 the description\n"
+    "failed (or a file could not be read or written), 2 bad arguments.\n";
 
 struct Options {
     bool kinds = false;
+    bool show = false;
     int dpi = 96;
+    bool dpiGiven = false;
     std::string png;
     std::string description;
 };
-
-// Why a file could not be read, from the errno that kept it from us.
-std::string_view reasonOf(int error)
-{
-    return error == notRegularFile ? text::notRegularFile : std::strerror(error);
-}
-
-// The whole content of a regular file, or the errno that kept it from us.
-// Opened without blocking so that a pipe or a device cannot hang the tool;
-// `noFollow` refuses a link in the place of the file.
-struct ReadResult {
-    std::string content;
-    int error = 0;
-};
-
-ReadResult readRegularFile(const std::string& path, bool noFollow)
-{
-    ReadResult r;
-    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    if (noFollow)
-        flags |= O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-        r.error = errno;
-        return r;
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        r.error = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        r.error = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
-        r.error = notRegularFile;
-    } else if (st.st_size > maxFileSize) {
-        r.error = EFBIG;
-    } else {
-        r.content.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < r.content.size()) {
-            const ssize_t n = ::read(fd, r.content.data() + got, r.content.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                r.error = errno;
-                break;
-            }
-            if (n == 0)
-                break;  // the file shrank while we read it
-            got += static_cast<std::size_t>(n);
-        }
-        r.content.resize(got);
-    }
-    ::close(fd);
-    if (r.error)
-        r.content.clear();
-    return r;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 // The message as the start-up error box shows it: the box's text with its
 // first line (kind, module, address) and the closing line break taken off,
@@ -244,6 +180,10 @@ std::variant<Options, int> parseArguments(int argc, char** argv)
                 o.kinds = true;
                 continue;
             }
+            if (arg == "--show") {
+                o.show = true;
+                continue;
+            }
             std::string_view name = arg;
             std::optional<std::string_view> value;
             if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -262,6 +202,7 @@ std::variant<Options, int> parseArguments(int argc, char** argv)
                 if (!dpi)
                     return usage("--dpi takes a whole number from 36 to 960");
                 o.dpi = *dpi;
+                o.dpiGiven = true;
             } else {
                 if (value->empty())
                     return usage("--png needs a file name");
@@ -274,8 +215,10 @@ std::variant<Options, int> parseArguments(int argc, char** argv)
         o.description = std::string(arg);
         haveDescription = true;
     }
-    if (o.kinds && (haveDescription || !o.png.empty()))
-        return usage("--kinds takes no DESCRIPTION and no --png");
+    if (o.kinds && (haveDescription || !o.png.empty() || o.show))
+        return usage("--kinds takes no DESCRIPTION, no --png and no --show");
+    if (o.show && (!o.png.empty() || o.dpiGiven))
+        return usage("--show takes neither --png nor --dpi: the window is drawn on the display, at its density");
     if (!haveDescription && !o.kinds)
         return usage("no DESCRIPTION given");
     return o;
@@ -890,22 +833,12 @@ int run(const Options& options, char* programName)
         if (file.error)
             throw failures::cannotOpenFile(options.description, reasonOf(file.error));
 
-        // An asset is a plain file name in the description's own folder and
-        // nothing else: no folders, no hidden files, no link in its place.
-        const std::string folder = folderOf(options.description);
+        // The files read, which the picture may not take the place of.
         std::vector<std::string> read = {options.description};
-        const AssetResolver assets = [&folder, &read](const std::string& name) -> AssetLookup {
-            const std::string path = folder + "/" + name;
-            const ReadResult asset = readRegularFile(path, true);
-            // A link in the place of an asset is refused (O_NOFOLLOW's ELOOP),
-            // which is no loop of links to the author.
-            if (asset.error)
-                return {std::nullopt, path + ": " +
-                                          (asset.error == ELOOP ? std::string("a link, not a file of its own")
-                                                                : std::string(reasonOf(asset.error)))};
-            read.push_back(path);
-            return Bytes(asset.content.begin(), asset.content.end());
-        };
+        const AssetResolver assets = assetsBeside(
+            options.description, [&read](const std::string&, const std::string& path, const std::string&) {
+                read.push_back(path);
+            });
 
         QtTextMetrics metrics;
         // The text, and then its tree, go once read: they can be as large as
@@ -953,5 +886,7 @@ int main(int argc, char** argv)
     const auto parsed = panel::parseArguments(argc, argv);
     if (const int* code = std::get_if<int>(&parsed))
         return *code;
+    if (std::get<panel::Options>(parsed).show)
+        return panel::showLive(std::get<panel::Options>(parsed).description);
     return panel::run(std::get<panel::Options>(parsed), argv[0]);
 }

@@ -140,21 +140,62 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     // frame's size, the taskbar entry) starts with the window and goes on
     // while the components are read and built.
     auto form = readWindow(root, screenFacts(metrics_));
-    auto window = std::make_unique<FormWindow>(*form, nullptr, FormWindow::Contents::Later);
-    window->onCloseRequested = [this] { terminate(); };
-    window->onFailure = [this](const Failure& f) { showException(f); };
-    window->setWindowIcon(QApplication::windowIcon());
     startAs_ = startAsOf(startupShowCommand(*form, showState_));
-    desktop_->announceMainWindow(*window, *form, startAs_);
-    loadComponents(*form, root);
-    window->buildContents();
-    // Where and as large as stored, scaled; the desktop session fits the
-    // frame.
-    applyOpening(*window, *form, openingOf(*form, {}));
-    windowsMade(*form);
+    auto window = makeWindow(*form, root, false);
     form_ = std::move(form);
     window_ = std::move(window);
     reference = form_.get();
+}
+
+std::unique_ptr<FormWindow> TApplication::makeWindow(Form& form, const Node& root, bool componentsRead)
+{
+    auto window = std::make_unique<FormWindow>(form, nullptr, FormWindow::Contents::Later);
+    window->onCloseRequested = [this] { terminate(); };
+    window->onFailure = [this](const Failure& f) { showException(f); };
+    window->setWindowIcon(QApplication::windowIcon());
+    desktop_->announceMainWindow(*window, form, startAs_);
+    if (!componentsRead)
+        loadComponents(form, root);
+    window->buildContents();
+    // Where and as large as stored, scaled; the desktop session fits the
+    // frame.
+    applyOpening(*window, form, openingOf(form, {}));
+    windowsMade(form);
+    return window;
+}
+
+void TApplication::replaceForm(const Node& root)
+{
+    // Built whole before anything shown is touched: a fault leaves the
+    // window as it is.
+    std::unique_ptr<Form> form = buildForm(root, screenFacts(metrics_));
+    checkWindowLimits(*form);
+    if (window_) {
+        // Where the window stands now, outer corner, is where the new one
+        // opens; the rest is the new description's.
+        const QPoint at = window_->frameGeometry().topLeft();
+        form->setPosition(poDesigned);
+        form->setLeft(at.x());
+        form->setTop(at.y());
+        window_->hide();
+        desktop_->endProgram();
+        window_.reset();
+        form_.reset();
+        desktop_ = DesktopSession::forPlatform(*appWindow_);
+    }
+    startAs_ = startAsOf(startupShowCommand(*form, showState_));
+    window_ = makeWindow(*form, root, true);
+    form_ = std::move(form);
+    if (running_)
+        desktop_->showProgram(*window_, *form_, startAs_);
+}
+
+void TApplication::showMessage(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    boxes_.show(text);
 }
 
 Node TApplication::readDescription(const std::string& name) const

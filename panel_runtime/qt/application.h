@@ -63,6 +63,15 @@ public:
     void terminate();
     // Shows the error box for a failure that escaped during the loop.
     void showException(const std::exception& e);
+    // Shows `text` as it stands on standard error and in the error box.
+    void showMessage(const std::string& text);
+    // The author's workbench: the main window is made from `root` (a
+    // description read from a file, not from the program's resources), in
+    // place of the one shown, where that one stands now, as the same
+    // program's taskbar entry; before the run, it is the main window the run
+    // shows. A failure to build the new window passes to the caller, and the
+    // window shown stays as it was.
+    void replaceForm(const Node& root);
     // A failure that no handler took outside the loop (while the main window
     // is built or first shown): the start-up error report on standard error
     // and in its box where a box can be shown, then the end of the program
@@ -104,6 +113,9 @@ private:
     Node readDescription(const std::string& name) const;
     // The description of `name`: the one read at start, once.
     Node takeDescription(const std::string& name);
+    // The desktop's part of making the main window: announced, read in, the
+    // widgets built, placed as stored. `root` is the window's description.
+    std::unique_ptr<FormWindow> makeWindow(Form& form, const Node& root, bool componentsRead);
 
     std::unique_ptr<QApplication> qt_;
     std::string programPath_;

@@ -33,6 +33,10 @@
 #       program's only window.
 #   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
 #       The same, each program started before the window manager.
+#   e2e.sh [--bin DIR] [--probe FILE] live-preview
+#       form_preview --show on a copy of the lamp panel's description: saved
+#       changes shown within a second where the window stands, a fault told
+#       with its place and reason while the window stays.
 #   e2e.sh [--probe FILE] [--show-state FILE] show-states
 #       The fan panel started as a starting program asks (panel_show_state,
 #       a test build that takes the show state as its argument): 3 opens the
@@ -69,7 +73,7 @@ while (($# > 0)); do
 done
 usage() {
   printf 'usage: %s [--bin DIR] [--probe FILE] [--shots DIR] [--show-state FILE]\n' "$0" >&2
-  printf '         (panel NAME | outside | no-x-server | show-states | desktop WM | desktop-late WM)\n' >&2
+  printf '         (panel NAME | outside | no-x-server | show-states | desktop WM | desktop-late WM | live-preview)\n' >&2
   exit 2
 }
 (($# >= 1)) || usage
@@ -1085,8 +1089,89 @@ check_desktop_panel() {
   fi
 }
 
+# --- The author's live window (form_preview --show) -------------------------
+# The lamp panel's description and picture copied to a folder of their own,
+# shown live: at the stored place; a saved change (written in place, or as
+# editors do, a new file renamed over the old) makes the window anew within
+# a second where the user moved it; a fault is told with its place and
+# reason on standard error and in a box over the window, which stays; the
+# window closes with exit code 0.
+# The window is made anew at each change: a new main window each time.
+live_caption_is() { find_main && [[ ${W_NAME[$MAIN]:-} == "$1" ]]; }
+live_box_shown() {
+  local w n=0
+  scan
+  for w in "${WINDOWS[@]}"; do ((W_VIEWABLE[$w])) && [[ ${W_NAME[$w]} == lamp_panel ]] && n=$((n + 1)); done
+  ((n >= 1))
+}
+check_live_preview() {
+  local live=$WORK/live form t0
+  mkdir -p "$live"
+  form=$live/lamp_panel.form
+  cp "$PANELS_ROOT/lamp_panel/lamp_panel.form" "$form"
+  cp "$PANELS_ROOT/lamp_panel/bulb.jpg" "$live/"
+  panel_table lamp_panel
+  start_session
+  start_program "$BIN/form_preview" --show "$form"
+  wait_window "form_preview --show" || return
+  check_geometry "live: shown"
+  [[ ${W_NAME[$MAIN]} == "$CAPTION" ]] || fail "live: the title is \"${W_NAME[$MAIN]}\", not \"$CAPTION\""
+
+  # Written in place.
+  sed -i 's/Caption = "Kendali Lampu/Caption = "Lampu Diubah/' "$form"
+  if poll 1 live_caption_is "Lampu Diubah melalui Port Paralel"; then
+    pass "live: a change written in place shows within a second"
+  else
+    fail "live: the caption did not follow the file within a second"
+  fi
+  check_geometry "live: made anew"
+
+  # Moved by the user, then saved as editors save: the window stays where
+  # the user put it.
+  xdotool windowmove "$MAIN" 100 80
+  sleep 0.3
+  scan
+  frame_of "$MAIN"
+  local moved=$FRAME
+  sed 's/Caption = "Lampu Diubah/Caption = "Lampu Lagi/' "$form" >"$live/.new" && mv "$live/.new" "$form"
+  if poll 1 live_caption_is "Lampu Lagi melalui Port Paralel"; then
+    pass "live: a file renamed over the description shows within a second"
+  else
+    fail "live: the caption did not follow a renamed file within a second"
+  fi
+  read -r LEFT TOP _ _ <<<"$moved"
+  check_geometry "live: made anew where the user moved it"
+  panel_table lamp_panel
+
+  # A fault: the window stays, the reason is told.
+  sed -i 's/^    Left = 509$/    Left: 509/' "$form"
+  if poll 2 grep -q "^EReadError: Invalid stream format: expected '=' or '{' after \"Left\", found ':'" "$run_dir/err" &&
+    grep -q "^at $form:7:9\$" "$run_dir/err"; then
+    pass "live: a fault is told with its place and reason on standard error"
+  else
+    fail "live: standard error holds: $(head -c 300 "$run_dir/err")"
+  fi
+  if poll 2 live_box_shown && live_caption_is "Lampu Lagi melalui Port Paralel"; then
+    pass "live: the fault's box shows over the window, which stays"
+  else
+    fail "live: no error box, or the window went"
+    describe_all
+  fi
+  key Return
+  sed -i 's/^    Left: 509$/    Left = 509/; s/Lampu Lagi/Kendali Lampu/' "$form"
+  if poll 1 live_caption_is "$CAPTION"; then
+    pass "live: the mended description shows again"
+  else
+    fail "live: the mended description did not show"
+  fi
+  t0=$(now_us)
+  key alt+F4
+  expect_exit "live: closed by Alt+F4"
+}
+
 case $1 in
 show-states) check_show_states ;;
+live-preview) check_live_preview ;;
 desktop)
   (($# == 2)) || usage
   check_desktop "$2"

@@ -17,6 +17,10 @@
 #     a second with exit code 0 and nothing on its error output.
 #
 #   wayland.sh [--bin DIR] [--preview FILE] [--shots DIR] NAME
+#   wayland.sh [--bin DIR] [--preview FILE] [--shots DIR] --live NAME
+#       The same with the panel's description shown by form_preview --show
+#       from a copy of it; then a saved change of its caption retitles the
+#       toplevel within a second.
 #
 # Exit code: 0 all checks passed, 1 a check failed, 77 nothing to test (the
 # program is not built yet; ctest shows the test as skipped), 2 wrong usage.
@@ -32,9 +36,14 @@ source "$here/checks.sh"
 test_options "$@"
 set -- "${ARGS[@]}"
 usage() {
-  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] NAME\n' "$0" >&2
+  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] [--live] NAME\n' "$0" >&2
   exit 2
 }
+live=0
+if (($# == 2)) && [[ $1 == --live ]]; then
+  live=1
+  shift
+fi
 (($# == 1)) || usage
 name=$1
 panel_table "$name" || usage
@@ -200,7 +209,14 @@ form=$PANELS_ROOT/$name/$name.form
 weston_start
 say "weston $(weston --version 2>/dev/null | awk '{ print $2 }') on $WAYLAND_DISPLAY (headless, pid $weston_pid)"
 
-"$BIN/$name" </dev/null >"$WORK/out" 2>"$WORK/err" &
+if ((live)); then
+  mkdir -p "$WORK/live"
+  cp "$PANELS_ROOT/$name/$name.form" "$WORK/live/"
+  cp "$PANELS_ROOT/$name/"*.jpg "$WORK/live/" 2>/dev/null || true
+  "$PREVIEW" --show "$WORK/live/$name.form" </dev/null >"$WORK/out" 2>"$WORK/err" &
+else
+  "$BIN/$name" </dev/null >"$WORK/out" 2>"$WORK/err" &
+fi
 panel_pid=$!
 if ! wait_for 20 "the toplevel of $name" toplevel_or_end || ! process_running "$panel_pid"; then
   if process_running "$panel_pid"; then
@@ -229,7 +245,10 @@ if [[ $TITLE == "$CAPTION" ]]; then
 else
   fail "$name: the toplevel is titled \"$TITLE\" (expected \"$CAPTION\")"
 fi
-if [[ $APP_ID == "$name" && -f $PANELS_ROOT/desktop/$APP_ID.desktop ]]; then
+if ((live)); then
+  # A description being written has no menu entry of its own.
+  :
+elif [[ $APP_ID == "$name" && -f $PANELS_ROOT/desktop/$APP_ID.desktop ]]; then
   pass "$name: app id \"$APP_ID\", the name of its menu entry $APP_ID.desktop"
 else
   fail "$name: app id \"$APP_ID\" (expected \"$name\", the name of its menu entry $name.desktop)"
@@ -248,6 +267,16 @@ if [[ -f $WORK/screen.png ]]; then
   mkdir -p "$SHOTS"
   crop "$WORK/screen.png" "$SURFACE" "$SHOTS/$name-wayland.png"
   note "saved $SHOTS/$name-wayland.png"
+fi
+
+if ((live)); then
+  sed -i "s/Caption = \"$CAPTION\"/Caption = \"Diubah\"/" "$WORK/live/$name.form"
+  retitled() { scan && [[ $TITLE == Diubah ]]; }
+  if wait_for 1 "the toplevel to be retitled" retitled 2>/dev/null; then
+    pass "$name: live: a saved caption retitles the toplevel within a second"
+  else
+    fail "$name: live: the toplevel is still titled \"$TITLE\" a second after the caption was saved"
+  fi
 fi
 
 # The end of the session.

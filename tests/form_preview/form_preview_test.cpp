@@ -993,8 +993,13 @@ const ArgumentCase argumentCases[] = {
     {"DpiNegative", {"--dpi", "-96", "a.form"}, "form_preview: --dpi takes a whole number from 36 to 960"},
     {"PngWithoutValue", {"a.form", "--png"}, "form_preview: --png needs a value"},
     {"PngEmpty", {"--png=", "a.form"}, "form_preview: --png needs a file name"},
-    {"KindsWithADescription", {"--kinds", "a.form"}, "form_preview: --kinds takes no DESCRIPTION and no --png"},
-    {"KindsWithAPicture", {"--kinds", "--png", "k.png"}, "form_preview: --kinds takes no DESCRIPTION and no --png"},
+    {"KindsWithADescription", {"--kinds", "a.form"}, "form_preview: --kinds takes no DESCRIPTION, no --png and no --show"},
+    {"KindsWithAPicture", {"--kinds", "--png", "k.png"}, "form_preview: --kinds takes no DESCRIPTION, no --png and no --show"},
+    {"ShowWithoutADescription", {"--show"}, "form_preview: no DESCRIPTION given"},
+    {"ShowWithAPicture", {"--show", "--png", "k.png", "a.form"},
+     "form_preview: --show takes neither --png nor --dpi: the window is drawn on the display, at its density"},
+    {"ShowAtADensity", {"--show", "--dpi", "120", "a.form"},
+     "form_preview: --show takes neither --png nor --dpi: the window is drawn on the display, at its density"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadArguments, ::testing::ValuesIn(argumentCases),
