@@ -1,6 +1,27 @@
 # Writes a C++ source holding a panel's description (as the resource
 # "TForm1") and the asset files it names, for the runtime to find by name.
 # Run as: cmake -DOUT=<file.cpp> -DFORM=<description> "-DASSETS=<a;b>" -P EmbedResources.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Every asset the description names (file "NAME" in a byte block, comment
+# lines aside) must be among the program's: a program built without one would
+# only fail at start-up, with a message that names no file.
+file(READ "${FORM}" form_text)
+string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" form_text "${form_text}")
+string(REGEX MATCHALL "file[ \t\r\n]*\"[^\"\n]*\"" named "${form_text}")
+set(given "")
+foreach(asset IN LISTS ASSETS)
+  get_filename_component(n "${asset}" NAME)
+  list(APPEND given "${n}")
+endforeach()
+foreach(item IN LISTS named)
+  string(REGEX REPLACE "^file[ \t\r\n]*\"([^\"]*)\"$" "\\1" asset_name "${item}")
+  if(NOT asset_name IN_LIST given)
+    message(FATAL_ERROR "${FORM} reads the asset \"${asset_name}\" (file \"${asset_name}\"), which is not among "
+                        "the ASSETS of its panel_add_program: add it there, beside the description.")
+  endif()
+endforeach()
+
 set(entries "")
 set(arrays "")
 set(index 0)
