@@ -229,14 +229,14 @@ TEST_F(Package, CarriesTheLicenceAndTheHistory)
 }
 
 // lintian, at every level: no error and no warning; an informational or
-// pedantic tag, and a tag the package overrides, only where README.md
+// pedantic tag, and a tag the package overrides, only where docs/package.md
 // names it, with its reason.
 TEST_F(Package, LintianFindsNothingToFix)
 {
     const auto [code, out] =
         run("lintian --info --pedantic --show-overrides --tag-display-limit 0 '" + deb_.string() + "' 2>&1");
     ASSERT_NE(code, 127) << "lintian is not installed (scripts/test installs it): " << out;
-    const std::string readme = readFile(sourceDir / "README.md");
+    const std::string readme = readFile(sourceDir / "docs" / "package.md");
     const std::regex tagLine(R"(^([EWIPXO]): operator-panels(?: \w+)?: ([a-z0-9][a-z0-9+.-]*)\b.*)");
     std::istringstream lines(out);
     int tags = 0;
@@ -250,7 +250,7 @@ TEST_F(Package, LintianFindsNothingToFix)
             ADD_FAILURE() << line;
         else
             EXPECT_NE(readme.find("`" + tag + "`"), std::string::npos)
-                << "README.md does not name the tag that stays: " << line;
+                << "docs/package.md does not name the tag that stays: " << line;
     }
     // lintian's own failure (a package it cannot read) is not a clean bill.
     EXPECT_TRUE(code == 0 || tags > 0) << "lintian exited with " << code << ":\n" << out;
