@@ -181,6 +181,38 @@ TEST_F(AccessibilityTest, FanPanelGroupBoxesHoldTheirLabelsAsStaticTexts)
     }
 }
 
+// A label never takes the focus, so what a panel says beside a control
+// (the state its buttons switch, the connection's status) is that
+// control's description, which a screen reader reads as the focus comes;
+// a control's own label (FocusControl) is no such text.
+TEST_F(AccessibilityTest, AControlIsDescribedByWhatThePanelSaysBesideIt)
+{
+    struct Case {
+        const char* panel;
+        const char* control;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"fan_panel", "Btn1_masuk", "Status Fan : Tidak Aktif"},
+        {"appliance_panel", "BtnBuz_non", "Tidak Aktif"},
+        {"appliance_panel", "BtnSer_koneksi", "Status : Tidak Terhubung"},
+        {"visitor_panel", "BtnSer_koneksi", "Status : Tidak Terhubung"},
+        {"lamp_panel", "Btn1_aktif", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " " + c.control);
+        openPanel(c.panel);
+        QAccessibleInterface* i = of(find<Control>(c.control));
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(QAccessible::Description), QString::fromUtf8(c.description));
+    }
+
+    open("TForm1 Form1 {\n  TLabel Hint {\n    Caption = \"&Nama\"\n    FocusControl = Name1\n  }\n"
+         "  TEdit Name1 { }\n  TLabel State {\n    Caption = \"Si&ap\"\n  }\n  TLabel Hidden {\n"
+         "    Caption = \"Tersembunyi\"\n    Visible = False\n  }\n  TButton Go { }\n}\n");
+    EXPECT_EQ(of(find<Control>("Go"))->text(QAccessible::Description), QStringLiteral("Siap"));
+}
+
 // What a person reads from a picture or a figure, and the count box's
 // field, named by the group box around it; placed where they are drawn.
 TEST_F(AccessibilityTest, PicturesFiguresAndTheCountBoxAreNamedByTheirGroup)

@@ -2,6 +2,7 @@
 
 #include "core/font.h"
 #include "core/kinds/button.h"
+#include "core/kinds/label.h"
 #include "qt/form_window.h"
 #include "qt/kind_faces.h"
 #include "qt/qt_metrics.h"
@@ -286,6 +287,11 @@ public:
             return face->accessibleName(*c);
         if (t == QAccessible::Accelerator && face && face->role == QAccessible::Button)
             return acceleratorOf(c->caption());
+        // What the panel says beside a control that takes the focus (the
+        // state of what its buttons switch), which a screen reader reads as
+        // the focus comes.
+        if (t == QAccessible::Description && c && c->asWinControl() && face && face->role != QAccessible::Grouping)
+            return fromUtf8(textBeside(*c));
         return QAccessibleWidget::text(t);
     }
 

@@ -135,6 +135,14 @@ def expected_name(c):
     return c.spoken()
 
 
+def text_beside(c):
+    # What the panel says beside a control: its parent's shown labels that
+    # are no control's own label, in order.
+    return " ".join(s.spoken() for s in c.parent.children
+                    if s.kind == "TLabel" and s.get("Visible") != "False" and not s.get("FocusControl")
+                    and s.spoken())
+
+
 def all_controls(c):
     for child in c.children:
         if child.kind in ROLES:
@@ -194,6 +202,10 @@ def check_node(acc, c, parent_origin, where):
         fail("%s: focusable %s" % (where, s["focusable"]))
     if not s["showing"]:
         fail("%s: not showing" % where)
+    # A button is described by the state beside it, which a screen reader
+    # reads as the focus comes: a label never takes the focus itself.
+    if c.kind == "TButton" and acc.description != text_beside(c):
+        fail("%s: described as %r, beside it stands %r" % (where, acc.description, text_beside(c)))
     if c.kind == "TShape" and acc.description != colour_of(c.get("Brush.Color", "clWhite")):
         fail("%s: described as %r, its fill is %s" % (where, acc.description, c.get("Brush.Color")))
     if c.kind == "TEdit":

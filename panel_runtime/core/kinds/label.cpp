@@ -96,4 +96,26 @@ void Label::captionChanged()
     adjustBounds();
 }
 
+std::string textBeside(const Control& c)
+{
+    std::string text;
+    const WinControl* parent = c.parent();
+    if (!parent)
+        return text;
+    for (const Control* sibling : parent->controls()) {
+        if (&sibling->kind() != &labelKind())
+            continue;
+        const auto* label = static_cast<const Label*>(sibling);
+        if (!label->visible() || !label->focusControlName().empty())
+            continue;
+        const std::string caption = stripAccelerators(label->caption());
+        if (caption.empty())
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += caption;
+    }
+    return text;
+}
+
 }  // namespace panel

@@ -55,4 +55,12 @@ private:
     std::string focusControlName_;
 };
 
+// What a panel says beside a control: the captions (without accelerator
+// marks) of the shown labels that share its parent and are no control's
+// own label (they name no FocusControl), in the parent's order, joined by
+// spaces. A state such as "Status Fan : Tidak Aktif" stands so beside the
+// buttons that change it; a screen reader reads this as the control's
+// description, since a label never takes the focus itself.
+std::string textBeside(const Control& c);
+
 }  // namespace panel
