@@ -186,15 +186,46 @@ int classicLineHeight(const QFont& font)
     return m.ascent + m.descent;
 }
 
-int QtTextMetrics::lineHeight(const Font& font)
+struct QtTextMetrics::Measured {
+    explicit Measured(const Font& f) : font(f), qfont(toQFont(f)), metrics(qfont)
+    {
+        // A positive height states the cell itself; the font drawn is the
+        // largest whose cell fits in it, up to the largest drawn at all.
+        lineHeight = font.height > 0 && qfont.pixelSize() < largestPixelSize ? font.height : classicLineHeight(qfont);
+        averageCharWidth = QFontMetrics(qfont).averageCharWidth();
+        maxWidth = metrics.maxWidth();
+    }
+    Font font;
+    QFont qfont;
+    QFontMetricsF metrics;
+    int lineHeight = 0;
+    int averageCharWidth = 0;
+    qreal maxWidth = 0;
+};
+
+QtTextMetrics::QtTextMetrics() = default;
+QtTextMetrics::~QtTextMetrics() = default;
+
+const QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font)
 {
-    // A positive height states the cell itself; the font drawn is the
-    // largest whose cell fits in it, up to the largest drawn at all.
-    const QFont drawn = toQFont(font);
-    if (font.height > 0 && drawn.pixelSize() < largestPixelSize)
-        return font.height;
-    return classicLineHeight(drawn);
+    // The fonts a window measures in are few; a description of many
+    // different ones keeps the ones used last.
+    constexpr std::size_t kept = 32;
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i]->font == font) {
+            if (i > 0)
+                std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
+                            fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *fonts_.front();
+        }
+    }
+    if (fonts_.size() == kept)
+        fonts_.pop_back();
+    fonts_.insert(fonts_.begin(), std::make_unique<Measured>(font));
+    return *fonts_.front();
 }
+
+int QtTextMetrics::lineHeight(const Font& font) { return measured(font).lineHeight; }
 
 // Qt adds a line's advances in 26.6 fixed point within an int, so a line
 // wider than 2^25 pixels wraps round: a caption of 4 Mi characters at 11
@@ -212,15 +243,16 @@ std::int64_t QtTextMetrics::textWidth(const Font& font, std::string_view line)
     // variants of a multi-length string; so does drawing.
     if (const qsizetype variantEnd = text.indexOf(QChar(0x9C)); variantEnd >= 0)
         text.truncate(variantEnd);
-    const QFont qf = toQFont(font);
-    const QFontMetricsF m(qf);
+    const Measured& measure = measured(font);
+    const QFont& qf = measure.qfont;
+    const QFontMetricsF& m = measure.metrics;
     auto units = [&](qsizetype from, qsizetype to) {
         return std::llround(m.horizontalAdvance(text.mid(from, to - from)) * 64);
     };
     // No character advances further than this many pixels (a generous bound:
     // a glyph of a fallback face may be several em wide), so a run of this
     // many UTF-16 units stays under 2^24 pixels.
-    const std::int64_t widest = std::max<std::int64_t>(std::llround(m.maxWidth()), 64 * std::int64_t{qf.pixelSize()});
+    const std::int64_t widest = std::max<std::int64_t>(std::llround(measure.maxWidth), 64 * std::int64_t{qf.pixelSize()});
     const qsizetype run = static_cast<qsizetype>(std::max<std::int64_t>(1, (std::int64_t{1} << 24) / widest));
     std::int64_t total = 0;
     if (text.size() <= run) {
@@ -252,7 +284,7 @@ std::int64_t QtTextMetrics::textWidth(const Font& font, std::string_view line)
     return (total + 32) >> 6;
 }
 
-int QtTextMetrics::averageCharWidth(const Font& font) { return QFontMetrics(toQFont(font)).averageCharWidth(); }
+int QtTextMetrics::averageCharWidth(const Font& font) { return measured(font).averageCharWidth; }
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -33,11 +35,21 @@ int classicAscent(const QFont& font);
 
 class QtTextMetrics : public TextMetrics {
 public:
+    QtTextMetrics();
+    ~QtTextMetrics() override;
     int lineHeight(const Font& font) override;
     // Measured in runs that Qt can add up without overflow, whatever the
     // line's length (Qt's own sum wraps round beyond 2^25 pixels).
     std::int64_t textWidth(const Font& font, std::string_view line) override;
     int averageCharWidth(const Font& font) override;
+
+private:
+    // One font as measured: its Qt font and metrics, made once for all the
+    // texts measured in it (a window has a handful of fonts and measures
+    // every caption).
+    struct Measured;
+    const Measured& measured(const Font& font);
+    std::vector<std::unique_ptr<Measured>> fonts_;  // the last used first
 };
 
 // A colour of the model as drawn now. A system colour is the desktop's:
