@@ -65,7 +65,7 @@ public:
                 open.pop_back();
                 continue;
             }
-            const SourcePlace place = here();
+            SourcePlace place = here();
             std::string first = readPath();
             if (first.empty())
                 fail("expected a property, a component or the '}' of " + opened(*open.back()) + ", found " +
@@ -75,11 +75,10 @@ public:
                 if (++assignments_ > maxAssignments)
                     throw failures::tooManyValues(maxAssignments, place);
                 advance();
-                Assignment a;
-                a.path = std::move(first);
-                a.place = place;
-                a.value = readValue();
-                open.back()->assignments.push_back(std::move(a));
+                // Made in its place: an assignment is moved no more than
+                // its list's growth moves it.
+                Value value = readValue();
+                open.back()->assignments.push_back({std::move(first), std::move(value), std::move(place)});
                 continue;
             }
             if (first.find('.') != std::string::npos)
@@ -91,7 +90,7 @@ public:
                 throw failures::tooManyComponents(maxComponents, place);
             Node child;
             child.kind = std::move(first);
-            child.place = place;
+            child.place = std::move(place);
             readNameAndBrace(child);
             open.back()->children.push_back(std::move(child));
             open.push_back(&open.back()->children.back());
@@ -153,30 +152,59 @@ private:
     }
     static bool endsLine(char c) { return c == '\n' || c == '\r'; }
 
+    // Moves over `n` bytes that end no line (a comment, a run of a
+    // string's characters): the column counts their characters.
+    void advanceInLine(std::size_t n)
+    {
+        for (std::size_t i = pos_; i < pos_ + n; ++i)
+            column_ += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+        pos_ += n;
+    }
+
+    // Blanks and comments, the most of a description's bytes, in runs. A
+    // line ends at a line feed, a carriage return, or the two together.
     void skipBlank()
     {
-        while (!atEnd()) {
-            const char c = peek();
-            if (c == '#') {
-                while (!atEnd() && !endsLine(peek()))
-                    advance();
-            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-                advance();
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        std::size_t p = pos_;
+        for (;;) {
+            const std::size_t run = p;
+            while (p < size && (data[p] == ' ' || data[p] == '\t'))
+                ++p;
+            column_ += static_cast<int>(p - run);
+            if (p >= size)
+                break;
+            const char c = data[p];
+            if (c == '\n' || c == '\r') {
+                ++p;
+                if (c == '\r' && p < size && data[p] == '\n')
+                    ++p;
+                ++line_;
+                column_ = 1;
+            } else if (c == '#') {
+                pos_ = p;
+                const std::size_t end = text_.find_first_of("\r\n", p);
+                advanceInLine((end == std::string_view::npos ? size : end) - p);
+                p = pos_;
             } else {
                 break;
             }
         }
+        pos_ = p;
     }
 
+    // An identifier is ASCII: one column a byte.
     std::string readIdent()
     {
-        std::string s;
         if (!ascii::startsIdentifier(peek()))
-            return s;
-        while (!atEnd() && ascii::continuesIdentifier(peek())) {
-            s += peek();
-            advance();
-        }
+            return {};
+        std::size_t end = pos_ + 1;
+        while (end < text_.size() && ascii::continuesIdentifier(text_[end]))
+            ++end;
+        std::string s(text_.substr(pos_, end - pos_));
+        column_ += static_cast<int>(end - pos_);
+        pos_ = end;
         return s;
     }
 
@@ -232,24 +260,30 @@ private:
 
     std::string readString()
     {
-        const SourcePlace start = here();
+        const int startLine = line_, startColumn = column_;
+        const auto opened = [&] { return placeText({{}, startLine, startColumn}); };
         advance();  // opening quote
         std::string s;
         for (;;) {
+            // The characters up to the next quote, escape or line end, in
+            // one run.
+            std::size_t end = pos_;
+            while (end < text_.size() && text_[end] != '"' && text_[end] != '\\' && !endsLine(text_[end]))
+                ++end;
+            s.append(text_.substr(pos_, end - pos_));
+            advanceInLine(end - pos_);
             if (atEnd() || endsLine(peek()))
-                fail("unclosed string: the string opened at " + placeText(start) + " has no closing '\"' before " +
+                fail("unclosed string: the string opened at " + opened() + " has no closing '\"' before " +
                      found());
             char c = peek();
             advance();
             if (c == '"')
                 return s;
-            if (c != '\\') {
-                s += c;
-                continue;
-            }
             if (atEnd())
-                fail("unclosed string: the string opened at " + placeText(start) + " ends in a '\\'");
-            const std::string escape = found();
+                fail("unclosed string: the string opened at " + opened() + " ends in a '\\'");
+            if (endsLine(peek()))
+                fail("unclosed string: the string opened at " + opened() + " has no closing '\"' before " +
+                     found());
             c = peek();
             advance();
             switch (c) {
@@ -268,11 +302,13 @@ private:
                 s += static_cast<char>(hi * 16 + lo);
                 break;
             }
-            default:
+            default: {
                 // Back at the escaped character, where the fault is.
-                throw failures::invalidStream(
-                    {file_, line_, column_ - 1},
-                    "unknown escape " + escape + " after '\\' in a string (known: \\\" \\\\ \\n \\r \\t \\xHH)");
+                --pos_;
+                --column_;
+                throw failures::invalidStream(here(), "unknown escape " + found() +
+                                                          " after '\\' in a string (known: \\\" \\\\ \\n \\r \\t \\xHH)");
+            }
             }
         }
     }
