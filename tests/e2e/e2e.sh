@@ -1076,6 +1076,23 @@ check_desktop_panel() {
     done
   fi
 
+  # Maximised and brought back as a taskbar's menu asks, where the manager
+  # maximises: the window comes back to its stored place and size.
+  if [[ $route != none ]]; then
+    "$PROBE" maximize "$MAIN" on
+    if poll 3 main_maximized; then
+      "$PROBE" maximize "$MAIN" off
+      if poll 3 frame_is_stored; then
+        pass "$wm: $name: maximised and restored to its stored place and size"
+      else
+        check_geometry "$wm: $name: restored from maximised"
+      fi
+    else
+      fail "$wm: $name: a request to maximise did not maximise it"
+      describe_all
+    fi
+  fi
+
   # Closed by Alt+F4, where the manager binds it by itself (not i3; kwin
   # through a shortcut service of the desktop session), for every other
   # panel; from the taskbar entry's menu for the rest.

@@ -20,6 +20,9 @@
  *   x11_probe close WINDOW
  *       Asks the window manager to close WINDOW (_NET_CLOSE_WINDOW, as a
  *       pager or a taskbar asks).
+ *   x11_probe maximize WINDOW on|off
+ *       Asks the window manager to maximise WINDOW both ways, or to take the
+ *       maximised states back (_NET_WM_STATE, as a taskbar's menu asks).
  *   x11_probe hash WINDOW AREA...
  *       Prints one fingerprint per AREA, on one line: AREA is X,Y,W,H (a
  *       rectangle of the window, in its own coordinates) or all (the whole
@@ -40,6 +43,7 @@ static int usage(void)
 {
     fputs("usage: x11_probe windows PID\n"
           "       x11_probe close WINDOW\n"
+          "       x11_probe maximize WINDOW on|off\n"
           "       x11_probe hash WINDOW (X,Y,W,H | all | all-X,Y,W,H)...\n",
           stderr);
     return 2;
@@ -63,16 +67,10 @@ static int parse_window(const char* text, xcb_window_t* w)
     return 1;
 }
 
-static int do_close(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w)
+/* A request to the window manager about `w`, as a client message to the
+ * root window. */
+static int ask_manager(xcb_connection_t* c, xcb_screen_t* screen, xcb_client_message_event_t m)
 {
-    xcb_client_message_event_t m;
-    memset(&m, 0, sizeof m);
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = w;
-    m.type = atom(c, "_NET_CLOSE_WINDOW");
-    m.data.data32[0] = XCB_CURRENT_TIME;
-    m.data.data32[1] = 2; /* the request comes from a pager or a taskbar */
     xcb_void_cookie_t ck = xcb_send_event_checked(
         c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         (const char*)&m);
@@ -82,6 +80,35 @@ static int do_close(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w)
         return 1;
     }
     return 0;
+}
+
+static xcb_client_message_event_t request(xcb_window_t w, xcb_atom_t type)
+{
+    xcb_client_message_event_t m;
+    memset(&m, 0, sizeof m);
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = type;
+    return m;
+}
+
+static int do_close(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w)
+{
+    xcb_client_message_event_t m = request(w, atom(c, "_NET_CLOSE_WINDOW"));
+    m.data.data32[0] = XCB_CURRENT_TIME;
+    m.data.data32[1] = 2; /* the request comes from a pager or a taskbar */
+    return ask_manager(c, screen, m);
+}
+
+static int do_maximize(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w, int on)
+{
+    xcb_client_message_event_t m = request(w, atom(c, "_NET_WM_STATE"));
+    m.data.data32[0] = on ? 1 : 0; /* add, remove */
+    m.data.data32[1] = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    m.data.data32[2] = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    m.data.data32[3] = 2; /* a pager or a taskbar */
+    return ask_manager(c, screen, m);
 }
 
 struct rect {
@@ -305,6 +332,9 @@ int main(int argc, char** argv)
         status = do_windows(c, it.data, strtoul(argv[2], NULL, 10));
     else if (strcmp(argv[1], "close") == 0 && argc == 3)
         status = do_close(c, it.data, w);
+    else if (strcmp(argv[1], "maximize") == 0 && argc == 4 &&
+             (strcmp(argv[3], "on") == 0 || strcmp(argv[3], "off") == 0))
+        status = do_maximize(c, it.data, w, strcmp(argv[3], "on") == 0);
     else if (strcmp(argv[1], "hash") == 0 && argc > 3)
         status = do_hash(c, w, argc - 3, argv + 3);
     else
