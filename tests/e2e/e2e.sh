@@ -1181,6 +1181,16 @@ check_live_preview() {
   else
     fail "live: the mended description did not show"
   fi
+
+  # An asset saved anew (the bulb, upside down) makes the window anew too.
+  local before_asset=$MAIN
+  convert "$live/bulb.jpg" -flip "$live/.bulb.jpg" && mv "$live/.bulb.jpg" "$live/bulb.jpg"
+  live_made_anew() { find_main && [[ $MAIN != "$before_asset" ]]; }
+  if poll 1 live_made_anew; then
+    pass "live: a saved asset makes the window anew within a second"
+  else
+    fail "live: the window was not made anew after its picture was saved"
+  fi
   t0=$(now_us)
   key alt+F4
   expect_exit "live: closed by Alt+F4"
