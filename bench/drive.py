@@ -221,6 +221,109 @@ PEER_SIZES = [0, 100, 1000, 10000]
 PEER_PHASES = ["build", "window", "paint"]
 
 
+# --- Instruction counts ---------------------------------------------------------
+# Counted by callgrind, which counts what the processor runs, not how long it
+# takes: the same figure on a quiet machine and a busy one.
+def callgrind_totals(path):
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith("totals:"):
+                return int(line.split()[1])
+    return None
+
+
+def instructions(cmd, env, work, name, to_first_frame):
+    """Instructions from exec to the end of the first frame the program
+    hands to the display (its first QBackingStore::flush: the whole window,
+    as the first exposure paints it), or to its exit."""
+    out = os.path.join(work, f"callgrind.{name}")
+    for f in os.listdir(work):
+        if f.startswith(f"callgrind.{name}"):
+            os.remove(os.path.join(work, f))
+    args = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--dump-instr=no"]
+    if to_first_frame:
+        args.append("--dump-after=QBackingStore::flush*")
+    p = subprocess.Popen(args + cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    count = None
+    if to_first_frame:
+        deadline = time.monotonic() + 300
+        while count is None and time.monotonic() < deadline and p.poll() is None:
+            time.sleep(0.1)
+            if os.path.exists(out + ".1"):
+                count = callgrind_totals(out + ".1")
+        p.terminate()
+    try:
+        # Under callgrind a window of 10,000 controls takes minutes.
+        p.wait(timeout=60 if to_first_frame else 1800)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    if not to_first_frame and p.returncode == 0 and os.path.exists(out):
+        count = callgrind_totals(out)
+    return count
+
+
+def startup_instructions(bindir, env, work, programs, runs=3):
+    """The median of a few counts per program: callgrind's own figure
+    varies by a few thousandths from run to run (the heap's addresses)."""
+    counts = {}
+    for prog in programs:
+        got = [instructions([os.path.join(bindir, prog)], env, work, prog, True) for _ in range(runs)]
+        got = [c for c in got if c]
+        counts[prog] = med(got) if got else None
+        log(f"  {prog}: {counts[prog]}")
+    return counts
+
+
+def control_instructions(bindir, peerdir, env, work, sizes=(1000, 10000)):
+    """Each control's own cost: the difference between the counts for two
+    sizes, to the program's exit, divided by the difference in controls."""
+    per = {}
+    for prog, ext, _ in PEERS:
+        if not os.path.exists(os.path.join(bindir, prog)):
+            continue
+        c = [instructions([os.path.join(bindir, prog), os.path.join(peerdir, f"peers-{n}.{ext}")], env, work,
+                          f"{prog}-{n}", False) for n in sizes]
+        per[prog] = (c[1] - c[0]) / (sizes[1] - sizes[0]) if all(c) else None
+        log(f"  {prog}: {per[prog]}")
+    return per
+
+
+def instruction_tables(desktop, bare, per_control):
+    lines = [
+        "Instructions counted by callgrind (`valgrind --tool=callgrind`), which hold on a busy machine where times "
+        "do not. Start-up: from exec to the end of the first frame handed to the display (the first "
+        "`QBackingStore::flush`), the median of three counts; against the naive reference (`fan_reference`) and "
+        "the tuned one (`fan_reference_tuned`).",
+        "",
+        "| program | desktop, M | x naive | x tuned | bare X server, M | x naive | x tuned |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    def cells(counts, prog):
+        c, n, t = counts.get(prog), counts.get(REFERENCE), counts.get(TUNED)
+        if not c:
+            return "— | — | —"
+        return f"{c / 1e6:.2f} | {c / n:.3f} | {c / t:.3f}" if n and t else f"{c / 1e6:.2f} | — | —"
+    for prog in PANELS + [REFERENCE, TUNED]:
+        lines.append(f"| {prog} | {cells(desktop, prog)} | {cells(bare, prog)} |")
+    lines += [
+        "",
+        "Each control's own cost: (count at 10,000 controls − count at 1,000) / 9,000, each program reading the "
+        "peers' window from its file, showing it to its first paint and ending (`peers/`), on the bare X server.",
+        "",
+        "| loader | instructions per control | x this runtime |",
+        "|---|---|---|",
+    ]
+    own = per_control.get("peer_runtime")
+    for prog, _, label in PEERS:
+        if prog not in per_control:
+            lines.append(f"| {label} | not built | |")
+            continue
+        v = per_control[prog]
+        lines.append(f"| {label} | {v / 1e3:.1f} K | {v / own:.2f} |" if v and own else f"| {label} | — | |")
+    return lines
+
+
 def peers(bindir, peerdir, env, rounds):
     """Each peer and size once per round, interleaved; the least of the
     rounds per phase. Size 0 (an empty window) is each peer's own fixed
@@ -477,6 +580,7 @@ def main():
            "LANG": "C.UTF-8", "XDG_RUNTIME_DIR": runtime}
     everything = [REFERENCE, TUNED, UI_LOADER] + PANELS
     load_start = os.getloadavg()
+    counted = PANELS + [REFERENCE, TUNED]
 
     # The main series: a desktop session (window manager, session bus,
     # accessibility bus and registry).
@@ -494,6 +598,8 @@ def main():
                 runner.measure(p)
         log(f"start-up on the desktop, {a.rounds} rounds")
         runs, pairs = startup(runner, a.rounds)
+        log("instructions to the first frame on the desktop")
+        desktop_counts = startup_instructions(a.bin, desktop.env, probes, counted)
 
     # The second series: a bare X server, no window manager, no bus.
     bare_lines = []
@@ -504,6 +610,11 @@ def main():
         log(f"start-up on a bare X server, {a.bare_rounds} rounds")
         bruns, bpairs = startup(bare, a.bare_rounds)
         bare_lines, _, _ = startup_table(bruns, bpairs, PANELS + [TUNED, UI_LOADER])
+    log("instructions to the first frame on a bare X server")
+    bare_counts = startup_instructions(a.bin, env, a.work, counted)
+    log("instructions per control")
+    per_control = control_instructions(a.bin, a.peers,
+                                       dict(env, DBUS_SESSION_BUS_ADDRESS="disabled:", GSK_RENDERER="cairo"), a.work)
     log("idle")
     idle = idle_table(bare, a.idle)
 
@@ -540,6 +651,10 @@ def main():
         f"kernel {platform.release()}, Qt {qt}, Release build in build-bench. "
         f"Load average at the start {load_start[0]:.1f}, at the end {load_end[0]:.1f} "
         "(the machine is shared: compare ratios, which come from runs alternated in the same minutes, not absolute times).",
+        "",
+        "## Instructions",
+        "",
+        *instruction_tables(desktop_counts, bare_counts, per_control),
         "",
         "## Start-up to first frame, on a desktop",
         "",

@@ -154,6 +154,22 @@ std::string wideDescription(int components)
     return s.str();
 }
 
+// The main window of `form`, made, shown and run through the loop to its
+// first frame: the posted events (each new widget's polish request among
+// them), the exposure and the first paint through the window's backing
+// store.
+FormWindow* showWindow(Form& form)
+{
+    auto* window = new FormWindow(form, nullptr);
+    window->setGeometry(0, 0, form.width(), form.height());
+    for (const auto& c : form.components())
+        c->windowMade();
+    window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return window;
+}
+
 struct Times {
     double parse = 0, read = 0, scale = 0, loaded = 0, build = 0, window = 0, paint = 0, close = 0, destroy = 0;
 };
@@ -199,16 +215,7 @@ Times once(const std::string& text, QtTextMetrics& metrics)
         return t;
     }
     a = Clock::now();
-    auto* window = new FormWindow(*form, nullptr);
-    window->setGeometry(0, 0, form->width(), form->height());
-    for (const auto& c : form->components())
-        c->windowMade();
-    window->show();
-    // What the message loop does up to the first frame: the posted events
-    // (each new widget's polish request among them), the exposure and the
-    // first paint through the window's backing store.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    auto* window = showWindow(*form);
     b = Clock::now();
     t.window = seconds(a, b);
 
@@ -387,13 +394,7 @@ void heap(QtTextMetrics& metrics)
         auto form = buildForm(root, Screen{&metrics, 96});
         root = Node();
         const std::size_t model = heapInUse() - start;
-        auto* window = new FormWindow(*form, nullptr);
-        window->setGeometry(0, 0, form->width(), form->height());
-        for (const auto& c : form->components())
-            c->windowMade();
-        window->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        auto* window = showWindow(*form);
         const std::size_t widgets = heapInUse() - start;
         delete window;
         form.reset();
