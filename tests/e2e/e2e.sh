@@ -1087,6 +1087,8 @@ check_desktop_panel() {
       else
         check_geometry "$wm: $name: restored from maximised"
       fi
+      # Still the active window, as it was: the keys below go to it.
+      poll 2 main_active || fail "$wm: $name: not the active window after it was restored from maximised"
     else
       fail "$wm: $name: a request to maximise did not maximise it"
       describe_all
