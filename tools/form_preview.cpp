@@ -8,7 +8,8 @@
 // scroll range), exit code 0. A failure: "KIND: MESSAGE: REASON" (the
 // message as a panel's own error box has it, then what exactly was wrong)
 // and, when the place is known, "at FILE:LINE:COL" on standard error, exit
-// code 1; nothing on standard output. Bad arguments: the usage on standard error, exit code 2.
+// code 1; nothing on standard output. Bad arguments: the usage on standard
+// error, exit code 2.
 //
 // The tool is no panel: it reads options, runs on Qt's offscreen platform and
 // uses a plain QApplication instead of the panels' start-up.
@@ -32,7 +33,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
@@ -66,7 +66,6 @@ constexpr int exitUsage = 2;
 // absurd size); the range covers every real screen ten times over.
 constexpr int minDpi = 36;
 constexpr int maxDpi = 960;
-
 
 // The largest picture drawn into a PNG; beyond it the picture would be
 // gigabytes of background.
@@ -117,20 +116,9 @@ struct Options {
     std::string description;
 };
 
-// The message as the start-up error box shows it: the box's text with its
-// first line (kind, module, address) and the closing line break taken off,
-// so the final "." follows the very rule of the box.
-std::string boxMessage(const Failure& f)
-{
-    const std::string text = startupErrorText(f.kind(), "", 0, f.explained());
-    const auto start = text.find("\r\n") + 2;
-    return text.substr(start, text.size() - 2 - start);
-}
-
-// Two lines at most: the failure, and where in the description it stood.
 int report(const Failure& f)
 {
-    const std::string out = locatedFailureText(f.kind(), boxMessage(f), f.place(), "\nat ") + "\n";
+    const std::string out = authorReport(f) + "\n";
     std::fputs(out.c_str(), stderr);
     std::fflush(stderr);
     return exitFailure;

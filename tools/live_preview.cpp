@@ -22,13 +22,7 @@
 namespace panel {
 namespace {
 
-// A failure as an author reads it: kind, message and reason, and on a line
-// of its own the place, FILE:LINE:COLUMN.
-std::string authorReport(const std::exception& e)
-{
-    const Failure f = failures::fromException(e);
-    return locatedFailureText(f.kind(), errorBoxText(f.explained()), f.place(), "\nat ");
-}
+std::string authorReport(const std::exception& e) { return authorReport(failures::fromException(e)); }
 
 // One reading of the description and of every asset it names, each file
 // whole, and the tree read from them (its places name the file).

@@ -1,6 +1,7 @@
 #include "tools/preview_files.h"
 
 #include "core/failure.h"
+#include "core/messages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +85,16 @@ AssetResolver assetsBeside(const std::string& description, AssetRead read)
             read(name, path, asset.content);
         return Bytes(asset.content.begin(), asset.content.end());
     };
+}
+
+std::string authorReport(const Failure& f)
+{
+    // The message as the start-up error box shows it: the box's text with
+    // its first line (kind, module, address) and the closing line break
+    // taken off, so the final "." follows the very rule of the box.
+    const std::string box = startupErrorText(f.kind(), "", 0, f.explained());
+    const auto start = box.find("\r\n") + 2;
+    return locatedFailureText(f.kind(), box.substr(start, box.size() - 2 - start), f.place(), "\nat ");
 }
 
 }  // namespace panel

@@ -1,8 +1,9 @@
 // The files the preview tool reads: a description and the assets beside it,
 // read whole, without blocking and within a size cap, or with the reason
-// they could not be.
+// they could not be; and a failure of theirs as the author reads it.
 #pragma once
 
+#include "core/failure.h"
 #include "core/parser.h"
 
 #include <functional>
@@ -39,5 +40,10 @@ std::string folderOf(const std::string& path);
 // place). `read` is told of each one read: its name, its path and its bytes.
 using AssetRead = std::function<void(const std::string& name, const std::string& path, const std::string& bytes)>;
 AssetResolver assetsBeside(const std::string& description, AssetRead read);
+
+// Two lines at most: "KIND: MESSAGE: REASON" with the final "." of the
+// start-up error box's rule, and where in the description it stood ("at
+// FILE:LINE:COL"). No line break at the end.
+std::string authorReport(const Failure& f);
 
 }  // namespace panel

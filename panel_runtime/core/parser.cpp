@@ -21,6 +21,10 @@ bool isPlainAssetName(std::string_view name)
 
 namespace {
 
+// What a byte block holds, as a fault in one names it.
+constexpr const char* byteBlockItems =
+    "expected hexadecimal digit pairs, a string, file \"NAME\" or sized file \"NAME\" in the bytes";
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -261,7 +265,9 @@ private:
     std::string readString()
     {
         const int startLine = line_, startColumn = column_;
-        const auto opened = [&] { return placeText({{}, startLine, startColumn}); };
+        const auto unclosed = [&](const std::string& what) {
+            fail("unclosed string: the string opened at " + placeText({{}, startLine, startColumn}) + what);
+        };
         advance();  // opening quote
         std::string s;
         for (;;) {
@@ -273,17 +279,15 @@ private:
             s.append(text_.substr(pos_, end - pos_));
             advanceInLine(end - pos_);
             if (atEnd() || endsLine(peek()))
-                fail("unclosed string: the string opened at " + opened() + " has no closing '\"' before " +
-                     found());
+                unclosed(" has no closing '\"' before " + found());
             char c = peek();
             advance();
             if (c == '"')
                 return s;
             if (atEnd())
-                fail("unclosed string: the string opened at " + opened() + " ends in a '\\'");
+                unclosed(" ends in a '\\'");
             if (endsLine(peek()))
-                fail("unclosed string: the string opened at " + opened() + " has no closing '\"' before " +
-                     found());
+                unclosed(" has no closing '\"' before " + found());
             c = peek();
             advance();
             switch (c) {
@@ -378,8 +382,7 @@ private:
     {
         const SourcePlace place = here();
         if (readIdent() != "file")
-            throw failures::invalidStream(place, "expected hexadecimal digit pairs, a string, file \"NAME\" or "
-                                                "sized file \"NAME\" in the bytes");
+            throw failures::invalidStream(place, byteBlockItems);
         skipBlank();
         if (peek() != '"')
             fail("expected the asset's name in double quotes after file, as in file \"bulb.jpg\", found " + found());
@@ -389,14 +392,14 @@ private:
                                                      "\": an asset is a file beside the description, named "
                                                      "without folders (letters, digits, '_', '-' and '.', not "
                                                      "first)");
-        AssetLookup found = assets_ ? assets_(name) : AssetLookup{std::nullopt, "no assets are given"};
-        if (!found.bytes)
+        AssetLookup asset = assets_ ? assets_(name) : AssetLookup{std::nullopt, "no assets are given"};
+        if (!asset.bytes)
             throw failures::invalidStream(place, "cannot read the asset \"" + name + "\": " +
-                                                     (found.reason.empty() ? "there is no such asset" : found.reason));
-        if (found.bytes->size() > maxAssetBytes - assetBytes_)
+                                                     (asset.reason.empty() ? "there is no such asset" : asset.reason));
+        if (asset.bytes->size() > maxAssetBytes - assetBytes_)
             throw failures::assetsTooLarge(maxAssetBytes, place);
-        assetBytes_ += found.bytes->size();
-        asset_ = std::move(*found.bytes);
+        assetBytes_ += asset.bytes->size();
+        asset_ = std::move(*asset.bytes);
         return asset_;
     }
 
@@ -433,8 +436,7 @@ private:
             if (c == 's' && text_.substr(pos_, 5) == "sized") {
                 const SourcePlace place = here();
                 if (readIdent() != "sized")
-                    throw failures::invalidStream(place, "expected hexadecimal digit pairs, a string, file "
-                                                         "\"NAME\" or sized file \"NAME\" in the bytes");
+                    throw failures::invalidStream(place, byteBlockItems);
                 skipBlank();
                 if (text_.substr(pos_, 4) != "file")
                     throw failures::sizedWithoutFile(place);
@@ -450,8 +452,7 @@ private:
             }
             const int hi = hexDigit(c);
             if (hi < 0)
-                fail("expected hexadecimal digit pairs, a string, file \"NAME\" or sized file \"NAME\" in the "
-                     "bytes, found " + found());
+                fail(std::string(byteBlockItems) + ", found " + found());
             advance();
             const int lo = hexDigit(peek());
             if (lo < 0)

@@ -141,21 +141,21 @@ void TApplication::createForm(WindowClass kind, Form*& reference)
     // while the components are read and built.
     auto form = readWindow(root, screenFacts(metrics_));
     startAs_ = startAsOf(startupShowCommand(*form, showState_));
-    auto window = makeWindow(*form, root, false);
+    auto window = makeWindow(*form, &root);
     form_ = std::move(form);
     window_ = std::move(window);
     reference = form_.get();
 }
 
-std::unique_ptr<FormWindow> TApplication::makeWindow(Form& form, const Node& root, bool componentsRead)
+std::unique_ptr<FormWindow> TApplication::makeWindow(Form& form, const Node* components)
 {
     auto window = std::make_unique<FormWindow>(form, nullptr, FormWindow::Contents::Later);
     window->onCloseRequested = [this] { terminate(); };
     window->onFailure = [this](const Failure& f) { showException(f); };
     window->setWindowIcon(QApplication::windowIcon());
     desktop_->announceMainWindow(*window, form, startAs_);
-    if (!componentsRead)
-        loadComponents(form, root);
+    if (components)
+        loadComponents(form, *components);
     window->buildContents();
     // Where and as large as stored, scaled; the desktop session fits the
     // frame.
@@ -184,7 +184,7 @@ void TApplication::replaceForm(const Node& root)
         desktop_ = DesktopSession::forPlatform(*appWindow_);
     }
     startAs_ = startAsOf(startupShowCommand(*form, showState_));
-    window_ = makeWindow(*form, root, true);
+    window_ = makeWindow(*form, nullptr);
     form_ = std::move(form);
     if (running_)
         desktop_->showProgram(*window_, *form_, startAs_);
@@ -302,10 +302,7 @@ void TApplication::showException(const std::exception& e)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    const std::string text = errorBoxText(failures::fromException(e).message());
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-    boxes_.show(text);
+    showMessage(errorBoxText(failures::fromException(e).message()));
 }
 
 void TApplication::minimize()

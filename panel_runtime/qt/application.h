@@ -113,9 +113,10 @@ private:
     Node readDescription(const std::string& name) const;
     // The description of `name`: the one read at start, once.
     Node takeDescription(const std::string& name);
-    // The desktop's part of making the main window: announced, read in, the
-    // widgets built, placed as stored. `root` is the window's description.
-    std::unique_ptr<FormWindow> makeWindow(Form& form, const Node& root, bool componentsRead);
+    // The desktop's part of making the main window: announced, its
+    // components read from `components` (none: read already), the widgets
+    // built, placed as stored.
+    std::unique_ptr<FormWindow> makeWindow(Form& form, const Node* components);
 
     std::unique_ptr<QApplication> qt_;
     std::string programPath_;
