@@ -43,7 +43,8 @@ class SavedEnvironment {
 public:
     explicit SavedEnvironment(const std::vector<std::pair<const char*, const char*>>& given)
     {
-        for (const char* name : {"QT_IM_MODULE", "QT_NO_GLIB", "QT_ENABLE_HIGHDPI_SCALING", "XDG_RUNTIME_DIR",
+        for (const char* name : {"QT_IM_MODULE", "QT_NO_GLIB", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS",
+                                 "XDG_RUNTIME_DIR",
                                  "TMPDIR", "DBUS_SESSION_BUS_ADDRESS", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LANG"}) {
             saved_.emplace_back(name, valueOf(name));
             ::unsetenv(name);
@@ -105,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"UsersLoopWins", {{"QT_NO_GLIB", "0"}}, true, {{"QT_NO_GLIB", "0"}}},
         // The window scales itself: Qt never scales it again.
         EnvironmentCase{"NoSecondScaling", {{"QT_ENABLE_HIGHDPI_SCALING", "1"}}, true,
+                        {{"QT_ENABLE_HIGHDPI_SCALING", "0"}}},
+        // A screen's own factor is a zoom in Qt's own scaling, whatever the
+        // user had; an empty list is none.
+        EnvironmentCase{"ScreenFactorZooms",
+                        {{"QT_SCREEN_SCALE_FACTORS", "2"}, {"QT_ENABLE_HIGHDPI_SCALING", "0"}},
+                        true,
+                        {{"QT_ENABLE_HIGHDPI_SCALING", "1"}, {"QT_SCREEN_SCALE_FACTORS", "2"}}},
+        EnvironmentCase{"EmptyScreenFactors", {{"QT_SCREEN_SCALE_FACTORS", ""}}, true,
                         {{"QT_ENABLE_HIGHDPI_SCALING", "0"}}},
         // No runtime folder, or one named that is not there: none can be made.
         EnvironmentCase{"NoRuntimeFolder", {}, true, {{"XDG_RUNTIME_DIR", noRuntimeFolder}, {"TMPDIR", "/dev/null"}}},

@@ -126,10 +126,18 @@ void prepareEnvironment(const StartupFacts& facts)
 {
     useUtf8CharacterType();
 
-    // The only scaling a window gets is its own at load, to the screen's
-    // density: Qt must not scale it once more. Not a tuning: a user's value
-    // here would draw every window at twice its size, so the runtime's wins.
-    setForStart("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The screen's density (the desktop's Xft.dpi) is what a window is
+    // scaled to at load, by its text height: Qt must not also scale by it.
+    // Not a tuning: a user's value here would draw every window at twice
+    // its size, so the runtime's wins. Qt's scale factors are another
+    // matter, a zoom of the whole window, text and pictures alike: a global
+    // factor (QT_SCALE_FACTOR) always is; a screen's factor
+    // (QT_SCREEN_SCALE_FACTORS, as KDE and MATE set it beside a density
+    // raised as much) is one only in Qt's own high-DPI scaling, where it
+    // takes the density's place and the screen has 96 pixels per inch in
+    // Qt's unit. Without it, Qt would divide the density by the factor and
+    // the text would shrink back as the window grew.
+    setForStart("QT_ENABLE_HIGHDPI_SCALING", isEmpty("QT_SCREEN_SCALE_FACTORS") ? "0" : "1");
 
     // Qt's own event loop rather than the GLib one Qt takes by default: the
     // GLib loop wakes itself with a system call for every event posted, and

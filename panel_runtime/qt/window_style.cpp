@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace panel {
 
@@ -66,20 +68,35 @@ WindowStyle windowStyleOf(const Form& form)
     return s;
 }
 
-Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const QRect& desktop)
+namespace {
+
+// A stored place or size in device pixels: `scale` of them to a unit.
+int inDevicePixels(int stored, qreal scale)
 {
+    if (scale == 1)
+        return stored;
+    return static_cast<int>(std::clamp<qreal>(std::round(stored * scale), std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const QRect& desktop, qreal scale)
+{
+    const auto device = [scale](int stored) { return inDevicePixels(stored, scale); };
     // The stored outer size less the frame, unless the description stores
     // the client size itself (already scaled with the controls).
-    QSize client(form.width() - frame.left() - frame.right(), form.height() - frame.top() - frame.bottom());
+    QSize client(device(form.width()) - frame.left() - frame.right(),
+                 device(form.height()) - frame.top() - frame.bottom());
     if (form.clientWidthStored())
-        client.setWidth(form.clientWidth());
+        client.setWidth(device(form.clientWidth()));
     if (form.clientHeightStored())
-        client.setHeight(form.clientHeight());
+        client.setHeight(device(form.clientHeight()));
     client = client.expandedTo(QSize(0, 0));
     const QSize outer = client.grownBy(frame);
 
     Opening o;
-    QPoint outerAt(form.left(), form.top());
+    QPoint outerAt(device(form.left()), device(form.top()));
     switch (form.position()) {
     case poDesigned:
         break;
@@ -104,6 +121,26 @@ Opening openingOf(const Form& form, QMargins frame)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
     return openingOf(form, frame, area, screen ? screen->virtualGeometry() : area);
+}
+
+Opening deviceOpeningOf(const Form& form, QMargins frame, qreal scale)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    const QRect desktop = screen ? screen->virtualGeometry() : area;
+    const auto device = [scale](const QRect& r) {
+        return QRect(inDevicePixels(r.x(), scale), inDevicePixels(r.y(), scale), inDevicePixels(r.width(), scale),
+                     inDevicePixels(r.height(), scale));
+    };
+    return openingOf(form, frame, device(area), device(desktop), scale);
+}
+
+QRect logicalOf(const QRect& device, qreal scale)
+{
+    if (scale == 1)
+        return device;
+    const auto logical = [scale](int v) { return static_cast<int>(std::round(v / scale)); };
+    return QRect(logical(device.x()), logical(device.y()), logical(device.width()), logical(device.height()));
 }
 
 void applyOpening(QWidget& window, const Form& form, const Opening& opening)

@@ -34,10 +34,17 @@ struct Opening {
     bool placed = true;  // false: the window manager picks the place
 };
 // `screen` is the screen a window is centred on, `desktop` the whole
-// desktop across every screen.
-Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const QRect& desktop);
-// The same on the screens Qt reports.
+// desktop across every screen. `scale` is the device pixels a unit of the
+// description takes (Qt's own scale factors: QT_SCALE_FACTOR, a screen's
+// factor, the compositor's): the stored place and size are multiplied by
+// it, and `frame`, `screen`, `desktop` and the opening are device pixels.
+Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const QRect& desktop, qreal scale = 1);
+// The same on the screens Qt reports, in Qt's (logical) pixels.
 Opening openingOf(const Form& form, QMargins frame);
+// The same in the X server's device pixels, for a frame in device pixels.
+Opening deviceOpeningOf(const Form& form, QMargins frame, qreal scale);
+// A rectangle of device pixels in Qt's logical pixels, the nearest.
+QRect logicalOf(const QRect& device, qreal scale);
 
 // Gives `window` its opening place (when it has one) and size, and holds
 // that size where the window has no sizing border and cannot be maximised.

@@ -317,10 +317,18 @@ void X11Desktop::prepareApplicationWindow()
                         5, hints);
 }
 
+qreal X11Desktop::scale() const { return mainWindow_->devicePixelRatioF(); }
+
+Opening X11Desktop::openingIn(QMargins frame) const { return deviceOpeningOf(*form_, frame, scale()); }
+
 void X11Desktop::placeMainWindow()
 {
-    // The stored place and size are the outer ones, frame included.
-    applyOpening(*mainWindow_, *form_, openingOf(*form_, frame_));
+    // The stored place and size are the outer ones, frame included. Where
+    // Qt's logical pixels cannot hold the device pixels exactly (a factor
+    // of 1.5), the check after the map configures them.
+    Opening opening = openingIn(frame_);
+    opening.client = logicalOf(opening.client, scale());
+    applyOpening(*mainWindow_, *form_, opening);
 }
 
 void X11Desktop::writeFrameHints(std::uint32_t window, const WindowStyle& style)
@@ -387,7 +395,7 @@ void X11Desktop::iconicStateChanged(std::uint32_t w)
         take({entry ? ShowEventKind::EntryRestored : ShowEventKind::MainRestored});
 }
 
-bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
+bool X11Desktop::readStanding(Standing& standing) const
 {
     // Maximised, minimised or full screen, the window manager has it.
     // Minimised as the manager's WM_STATE says, which the show follows: Qt
@@ -396,14 +404,21 @@ bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
     // Qt as its first map was checked, and stayed where it was mapped).
     if (mainIconic_ || (mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return false;
-    // Where the main window's client area really is on the screen, asked
-    // before the frame is read: one round trip to the server for both.
-    auto where = xcb_translate_coordinates(connection_, window(*mainWindow_), root_, 0, 0);
-    if (!readFrameExtents(window(*mainWindow_), frame))
-        frame = QMargins();
-    at = QPoint(-1, -1);
+    // Where the main window's client area really is on the screen and how
+    // large, asked before the frame is read: one round trip to the server
+    // for all three.
+    const xcb_window_t main = window(*mainWindow_);
+    auto where = xcb_translate_coordinates(connection_, main, root_, 0, 0);
+    auto size = xcb_get_geometry(connection_, main);
+    if (!readFrameExtents(main, standing.frame))
+        standing.frame = QMargins();
+    standing.client = QRect(-1, -1, 0, 0);
     if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection_, where, nullptr)) {
-        at = QPoint(reply->dst_x, reply->dst_y);
+        standing.client.moveTo(reply->dst_x, reply->dst_y);
+        std::free(reply);
+    }
+    if (xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection_, size, nullptr)) {
+        standing.client.setSize(QSize(reply->width, reply->height));
         std::free(reply);
     }
     return true;
@@ -411,18 +426,18 @@ bool X11Desktop::readStanding(QPoint& at, QMargins& frame) const
 
 void X11Desktop::checkPlacement()
 {
-    QPoint at;
-    QMargins real;
-    if (!readStanding(at, real))
+    Standing standing;
+    if (!readStanding(standing))
         return;
-    const Opening opening = openingOf(*form_, real);
+    const Opening opening = openingIn(standing.frame);
     const QRect client = opening.client;
-    if (real == frame_ && (at == client.topLeft() || !opening.placed) && mainWindow_->size() == client.size())
+    if (standing.frame == frame_ && (standing.client.topLeft() == client.topLeft() || !opening.placed) &&
+        standing.client.size() == client.size())
         return;
-    frame_ = real;
+    frame_ = standing.frame;
     if (!opening.placed) {
         // The window manager's place stays; only the size follows the frame.
-        applyOpening(*mainWindow_, *form_, opening);
+        configureMainWindow(client, false);
         return;
     }
     configureMainWindow(client);
@@ -430,10 +445,10 @@ void X11Desktop::checkPlacement()
 
 void X11Desktop::followFrame()
 {
-    QPoint at;
-    QMargins real;
-    if (!readStanding(at, real))
+    Standing standing;
+    if (!readStanding(standing))
         return;
+    const QMargins real = standing.frame;
     if (real == frame_)
         return;
     // The first frame set after the window opened without one is the one it
@@ -442,8 +457,9 @@ void X11Desktop::followFrame()
     // followed only where the window still stands as it was placed, or
     // where the manager put it keeping its client area or its outer corner:
     // a window the user moved stays.
-    const Opening was = openingOf(*form_, frame_);
-    const Opening now = openingOf(*form_, real);
+    const QPoint at = standing.client.topLeft();
+    const Opening was = openingIn(frame_);
+    const Opening now = openingIn(real);
     const QPoint keptCorner = was.client.topLeft() + QPoint(real.left() - frame_.left(), real.top() - frame_.top());
     const bool asPlaced = at == was.client.topLeft() || at == keptCorner || at == now.client.topLeft();
     const bool firstFrame = frame_.isNull();
@@ -453,17 +469,18 @@ void X11Desktop::followFrame()
     configureMainWindow(now.client);
 }
 
-void X11Desktop::configureMainWindow(const QRect& client)
+void X11Desktop::configureMainWindow(const QRect& client, bool move)
 {
+    // Qt's size hints, in its logical pixels, the nearest it has; the
+    // window itself exactly as asked.
     if (mainWindow_->minimumSize() == mainWindow_->maximumSize())
-        mainWindow_->setFixedSize(client.size());
+        mainWindow_->setFixedSize(logicalOf(client, scale()).size());
     const std::uint32_t values[4] = {static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
                                      static_cast<std::uint32_t>(client.width()),
                                      static_cast<std::uint32_t>(client.height())};
+    const std::uint16_t size = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     xcb_configure_window(connection_, window(*mainWindow_),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+                         move ? XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | size : size, move ? values : values + 2);
     xcb_flush(connection_);
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "qt/desktop_session.h"
+#include "qt/window_style.h"
 #include "qt/x11_show.h"
 
 #include <QAbstractNativeEventFilter>
@@ -121,13 +122,25 @@ private:
     void prepareApplicationWindow();
     void placeMainWindow();
     void writeFrameHints(std::uint32_t window, const WindowStyle& style);
-    // Where the main window's client area is on the screen, and the frame
-    // around it; false where the window's state leaves its place to the
-    // window manager.
-    bool readStanding(QPoint& at, QMargins& frame) const;
+    // Where the main window's client area is on the screen and how large,
+    // and the frame around it, in the server's device pixels; false where
+    // the window's state leaves its place to the window manager.
+    struct Standing {
+        QRect client;
+        QMargins frame;
+    };
+    bool readStanding(Standing& standing) const;
+    // The device pixels a unit of the description takes on the main
+    // window's screen: Qt's own scale factors, which Qt applies to its
+    // widgets while the X server and the window manager count device pixels.
+    qreal scale() const;
+    // Where the main window opens inside `frame`, in device pixels.
+    Opening openingIn(QMargins frame) const;
     void checkPlacement();
     void followFrame();
-    void configureMainWindow(const QRect& client);
+    // Gives the main window's client area this place (unless `move` is
+    // false) and size, in device pixels.
+    void configureMainWindow(const QRect& client, bool move = true);
     void showMainWindow();
     void activateMainWindow();
     void adoptWindow(QWidget& w);
@@ -155,7 +168,7 @@ private:
     // FocusIn and FocusOut, in the server's order, which Qt's own idea of
     // the active window may lag behind).
     bool mainFocused_ = false;
-    // The frame the main window was last placed around.
+    // The frame the main window was last placed around, in device pixels.
     QMargins frame_;
 };
 

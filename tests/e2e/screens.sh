@@ -18,6 +18,14 @@
 #       widgets), and at 16 and 8 bits it has the 24-bit box's pixels as
 #       above. The report on standard error, exit code 1 on SIGTERM. Saves
 #       PROGRAM-box-16bit.png and PROGRAM-box-8bit.png.
+#   screens.sh [--bin DIR] [--shots DIR] scale NAME
+#       The panel under Qt's own scale factors: QT_SCALE_FACTOR=2,
+#       QT_SCREEN_SCALE_FACTORS=2 and QT_SCALE_FACTOR=1.5. Each time the
+#       outer frame stands at the stored place and size times the factor (to
+#       the device pixel the window manager's frame allows); at 2 both
+#       factors draw the same window, and that window halved is the panel at
+#       1 (text and pictures grown alike). Nothing on standard error, exit
+#       code 0 on SIGTERM. Saves NAME-scaled.png, the window at 1.5.
 #   screens.sh [--bin DIR] [--preview FILE] [--shots DIR] scheme NAME
 #       The panel under a dark desktop colour scheme: the qt6ct platform
 #       theme with tests/desktop_scheme/dark.conf, configured in a temporary
@@ -39,7 +47,7 @@ source "$here/checks.sh"
 test_options "$@"
 set -- "${ARGS[@]}"
 usage() {
-  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scheme) NAME | box PROGRAM\n' "$0" >&2
+  printf 'usage: %s [--bin DIR] [--preview FILE] [--shots DIR] (depths | scale | scheme) NAME | box PROGRAM\n' "$0" >&2
   exit 2
 }
 (($# == 2)) || usage
@@ -82,6 +90,14 @@ grab_framed() {
   IFS=', ' read -r l r t b <<<"$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')"
   import -display "$DISPLAY" -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$1"
 }
+# The outer frame's place and size on the screen: "X Y W H" in device pixels.
+read_standing() {
+  local x y w h l r t b
+  read -r x y w h < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  IFS=', ' read -r l r t b <<<"$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  printf '%s %s %s %s\n' "$((x - l))" "$((y - t))" "$((w + l + r))" "$((h + t + b))"
+}
 # Drawn and unchanged for several looks running.
 settled() {
   grab_client "$WORK/now.png" || return 1
@@ -114,6 +130,7 @@ run_panel() {
   wait_for 30 "the window of $name to settle" settled || fail "$what: the window kept changing"
   cp "$WORK/last.png" "$out"
   [[ -n ${FRAMED:-} ]] && grab_framed "$FRAMED"
+  [[ -n ${STANDING:-} ]] && read_standing >"$STANDING"
   kill -TERM "$panel_pid"
   wait "$panel_pid" || code=$?
   panel_pid=''
@@ -175,6 +192,55 @@ depths | box)
     compare_shots "$name, $depth bits per pixel: the captions and the window as on a 24-bit display" \
       "$WORK/24.png" "$WORK/$depth.png" --depth "$depth" "${args[@]}"
   done
+  ;;
+scale)
+  # Room for the window at twice its stored place and size.
+  X_SCREEN=2560x2048x24
+  x_start
+  say "$name under Qt's scale factors on $DISPLAY"
+  STANDING=$WORK/standing
+  for run in "one 1 none" "twice 2 QT_SCALE_FACTOR=2" "screen 2 QT_SCREEN_SCALE_FACTORS=2" \
+    "scaled 1.5 QT_SCALE_FACTOR=1.5"; do
+    read -r shot factor given <<<"$run"
+    env=()
+    [[ $given == none ]] || env=("$given")
+    run_panel "$name at ${given/none/no factor}" "$WORK/$shot.png" "${env[@]}" || continue
+    read -r x y w h <"$STANDING"
+    # The stored place and size in device pixels; the client area is a
+    # whole number of Qt's pixels, so a frame of an odd size leaves the
+    # outer size one device pixel short of it at most.
+    read -r ex ey ew eh <<<"$(awk -v f="$factor" -v l="$LEFT" -v t="$TOP" -v w="$WIDTH" -v h="$HEIGHT" \
+      'function r(v) { return int(v * f + 0.5) } BEGIN { print r(l), r(t), r(w), r(h) }')"
+    if ((x == ex && y == ey && w <= ew && w >= ew - 1 && h <= eh && h >= eh - 1)); then
+      pass "$name at ${given/none/no factor}: the frame at $x,$y, $w x $h (stored times $factor: $ex,$ey, $ew x $eh)"
+    else
+      fail "$name at ${given/none/no factor}: the frame at $x,$y, $w x $h, not $ex,$ey, $ew x $eh"
+    fi
+  done
+  x_stop
+  one=$WORK/one.png twice=$WORK/twice.png screen=$WORK/screen.png
+  if [[ -f $twice && -f $screen ]]; then
+    if cmp -s <(convert "$twice" rgb:-) <(convert "$screen" rgb:-); then
+      pass "$name: a screen's factor of 2 draws the window a global factor of 2 draws"
+    else
+      fail "$name: a screen's factor of 2 and a global one draw different windows"
+    fi
+  fi
+  if [[ -f $one && -f $twice ]]; then
+    # Halved, the window at 2 is the window at 1 but for the finer edges of
+    # the glyphs and the picture: the mean difference of a pixel stays
+    # within 2 % (text left at its size, or a picture cut, makes it 10 %).
+    size=$(identify -format '%wx%h' "$one")
+    convert "$twice" -filter box -resize 50% -crop "$size+0+0" +repage "$WORK/halved.png"
+    mae=$(compare -metric MAE "$one" "$WORK/halved.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/') || true
+    if awk -v m="$mae" 'BEGIN { exit !(m != "" && m < 0.02) }'; then
+      pass "$name: at 2 the window halved is the window at 1 (mean difference $mae)"
+    else
+      fail "$name: at 2 the window halved differs from the window at 1 (mean difference $mae)"
+    fi
+  fi
+  [[ -f $WORK/scaled.png ]] && cp "$WORK/scaled.png" "$SHOTS/$name-scaled.png" &&
+    note "saved $SHOTS/$name-scaled.png"
   ;;
 scheme)
   plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
