@@ -75,6 +75,10 @@ REQUIRED_PACKAGES=(
   # and registry (at-spi2-core) and an assistive-technology client
   # (python3-pyatspi, for the distribution's Python).
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  # And as a blind user hears them: the screen reader, and the speech server
+  # it speaks through (e2e.speech.PANEL gives it a voice that writes down
+  # what it says).
+  orca speech-dispatcher
 )
 
 say() { printf '%s\n' "$*"; }

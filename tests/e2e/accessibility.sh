@@ -23,9 +23,19 @@
 #       (panel_show_state 10 error): after OK its window is active again,
 #       the focus where it was. STARTUP_PROGRAM has no description
 #       (runtime_probe_missing): after OK it ends with exit code 1.
+#   accessibility.sh [--bin DIR] [--tree DIR] speech PANEL
+#       The panel with Orca, the screen reader, running on that bus and
+#       speaking through a speech server of the test's own, whose one voice
+#       writes down what it is given to say (no sound device is needed). As
+#       the window opens Orca says its frame, the first focus and the states
+#       shown beside it (BESIDE in tests/e2e/panels.sh: "Tidak Aktif" for a
+#       fan, the visitor panel's status line), and as Tab walks once round
+#       the window, each button the focus reaches. The whole speech is
+#       written to DIR/PANEL.speech.txt beside the trees.
 #
 # Exit code: 0 all checks passed, 1 a check failed, 77 nothing to test (no
-# program built, or no accessibility bus launcher installed).
+# program built, or no accessibility bus launcher, or no Orca for speech,
+# installed).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/lib.sh
@@ -42,10 +52,26 @@ while (($# > 0)); do
   *) break ;;
   esac
 done
-(($# >= 1)) || die "usage: $0 [--bin DIR] [--tree DIR] PANEL... | $0 boxes ERROR_PROGRAM STARTUP_PROGRAM"
+usage="usage: $0 [--bin DIR] [--tree DIR] PANEL... | $0 boxes ERROR_PROGRAM STARTUP_PROGRAM | $0 speech PANEL"
+(($# >= 1)) || die "$usage"
 if [[ $1 == boxes ]]; then
-  (($# == 3)) || die "usage: $0 boxes ERROR_PROGRAM STARTUP_PROGRAM"
+  (($# == 3)) || die "$usage"
   [[ -x $2 && -x $3 ]] || { say "SKIP  the test programs are not built"; exit 77; }
+fi
+if [[ $1 == speech ]]; then
+  (($# == 2)) || die "$usage"
+  [[ -x $BIN/$2 ]] || { say "SKIP  $2 is not built"; exit 77; }
+  if ! command -v orca >/dev/null || ! command -v speech-dispatcher >/dev/null; then
+    say "SKIP  Orca or speech-dispatcher is not installed (scripts/test installs them)"
+    exit 77
+  fi
+  # Orca runs once per user: it refuses to start beside another (and its
+  # --replace would kill the user's own). The suite runs these one at a
+  # time (RESOURCE_LOCK).
+  if pgrep -u "$EUID" -x orca >/dev/null; then
+    say "SKIP  Orca already runs for this user, and it runs only once per user"
+    exit 77
+  fi
 fi
 
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -146,6 +172,82 @@ check_box() {
 }
 
 failures=0 tested=0
+if [[ $1 == speech ]]; then
+  panel=$2
+  panel_table "$panel" || die "No table for $panel."
+  mkdir -p "$TREES"
+  # What Orca said, one utterance a line, from utterance FROM on: what the
+  # speech server was given to say.
+  spoken() { tail -n +"${1:-1}" "$WORK/said.txt" 2>/dev/null | sed "s/^'//; s/'\$//"; }
+  said_since() { spoken "$1" | grep -qF -- "$2"; }
+  # A button's caption as the description stores it, without its
+  # accelerator mark.
+  caption_of() {
+    awk -v name="$1" '$0 ~ "^ *T[A-Za-z]+ " name " *[{]" { inside = 1 }
+      inside && /^ *Caption *=/ { sub(/^[^"]*"/, ""); sub(/".*$/, ""); gsub("&", ""); print; exit }' \
+      "$PANELS_ROOT/$panel/$panel.form"
+  }
+  # checked FROM WHAT TEXT: Orca says TEXT from utterance FROM on.
+  checked() {
+    if wait_for 15 "Orca to say \"$3\"" said_since "$1" "$3" 2>/dev/null; then
+      say "ok    $panel: $2, Orca says \"$3\""
+    else
+      say "FAIL  $panel: $2, Orca does not say \"$3\""
+      failures=$((failures + 1))
+    fi
+  }
+  # The speech server Orca speaks through, with one voice: a command that
+  # writes down each utterance (speech-dispatcher's generic module), and
+  # the sound going nowhere (ALSA's null device). In the foreground, so that
+  # it ends with the test's group; its socket where Orca looks for it.
+  mkdir -p "$WORK/speech/modules"
+  printf '%s\n' 'AddModule "said" "sd_generic" "said.conf"' 'DefaultModule said' \
+    'AudioOutputMethod "alsa"' 'AudioALSADevice "null"' >"$WORK/speech/speechd.conf"
+  printf '%s\n' "GenericExecuteSynth \"echo \\\\'\$DATA\\\\' >>$WORK/said.txt\"" \
+    'AddVoice "en" "male1" "said"' 'GenericLanguage "en" "en" "utf-8"' >"$WORK/speech/modules/said.conf"
+  speech-dispatcher --run-single --timeout 0 --config-dir "$WORK/speech" --log-dir "$WORK" \
+    --communication-method unix_socket --socket-path "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" \
+    </dev/null >"$WORK/speechd.out" 2>&1 &
+  speech_server=$!
+  speech_socket() { [[ -S $XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock ]] || ! process_running "$speech_server"; }
+  wait_for 30 "the speech server" speech_socket || true
+  if ! process_running "$speech_server"; then
+    say "FAIL  the speech server did not start; its output:"
+    sed 's/^/      /' "$WORK/speechd.out"
+    exit 1
+  fi
+  # Orca, with the preferences of the test's home; it greets once it
+  # follows the desktop's events.
+  orca </dev/null >"$WORK/orca.out" 2>&1 &
+  reader=$!
+  if ! wait_for 30 "Orca to start" said_since 1 ''; then
+    say "FAIL  Orca said nothing; its output:"
+    sed 's/^/      /' "$WORK/orca.out"
+    exit 1
+  fi
+  "$BIN/$panel" </dev/null >"$WORK/$panel.out" 2>&1 &
+  program=$!
+  # As the window opens: the frame, the first focus and what is beside it.
+  checked 1 "the window opens" "$CAPTION frame"
+  checked 1 "the first focus" "$(caption_of "$FIRST") push button"
+  for text in "${BESIDE[@]}"; do checked 1 "beside the first focus" "$text"; done
+  # Once round the window by Tab: each button as the focus reaches it.
+  for step in "${WALK[@]}"; do
+    [[ $step == Tab\ * ]] || break
+    from=$(($(spoken | wc -l) + 1))
+    xdotool key Tab
+    checked "$from" "Tab to ${step#Tab }" "$(caption_of "${step#Tab }") push button"
+  done
+  spoken >"$TREES/$panel.speech.txt"
+  say "      Orca's speech: $TREES/$panel.speech.txt"
+  process_running "$program" || { say "FAIL  $panel ended during the test"; failures=$((failures + 1)); }
+  stop_process "$program"
+  program=''
+  stop_process "$reader"
+  stop_process "$speech_server"
+  ((failures == 0))
+  exit
+fi
 if [[ $1 == boxes ]]; then
   error_program=$2 startup_program=$3
   # The fan panel's window under the box; the failure's message gets its

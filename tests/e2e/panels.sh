@@ -9,6 +9,8 @@
 #               group box's outer top-left corner); "!Name ..." for a disabled
 #               control, which takes no click and never shows the focus
 #   FIRST       the button that has the focus when the window first appears
+#   BESIDE      the texts the panel shows beside FIRST (its states), which a
+#               screen reader speaks as the focus comes to it
 #   PRELUDE     keys that take the focus from FIRST to a group box, where no
 #               control shows a focus mark: the suite's picture of the window
 #               with no focus mark
@@ -22,7 +24,7 @@ WIDTH=480
 HEIGHT=320
 
 panel_table() {
-  PICTURES=()
+  PICTURES=() BESIDE=()
   case $1 in
   lamp_panel)
     LEFT=509 TOP=293
@@ -58,6 +60,7 @@ panel_table() {
       "!Edit_output 32,32,150,119"
     )
     FIRST=BtnSer_koneksi
+    BESIDE=("Status : Tidak Terhubung")
     PRELUDE="Left"
     WALK=(
       "Tab BtnSer_pengaturan" "Tab Btn_keluar" "Tab BtnSer_koneksi"
@@ -80,6 +83,7 @@ panel_table() {
       "!BtnBuz_aktif 264,176,75,25" "!BtnBuz_non 352,176,75,25"
     )
     FIRST=BtnSer_koneksi
+    BESIDE=("Status : Tidak Terhubung")
     PRELUDE="Left"
     WALK=(
       "Tab BtnSer_pengaturan" "Tab Btn_keluar" "Tab BtnSer_koneksi"
@@ -98,6 +102,7 @@ panel_table() {
       "Btn_keluar 16,248,75,25"
     )
     FIRST=Btn1_masuk
+    BESIDE=("Status Fan : Tidak Aktif")
     PRELUDE="shift+Tab Down"
     WALK=(
       "Tab Btn1_keluar" "Tab Btn1_diam" "Tab Btn2_masuk" "Tab Btn2_keluar" "Tab Btn2_diam"
