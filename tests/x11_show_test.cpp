@@ -622,20 +622,25 @@ TEST(X11Show, AManagerThatHoldsANewWindowMinimisedUntilItShowsItMinimisesNothing
     }
 }
 
-TEST(X11Show, AManagerThatWillNotMinimiseASkippedWindowGetsTheMainWindowAsEntry)
+TEST(X11Show, AManagerThatWantsNoSeparateEntryGetsTheMainWindowAsEntry)
 {
-    // It says so as it manages the main window: the main window takes the
-    // entry over once, and minimising and restoring still work on it.
-    World world = shownProgram();
-    world.deliver({E::MinimizeRefused});
-    world.deliver({E::MinimizeRefused});
-    EXPECT_TRUE(world.entryIsMain) << world.report();
-    EXPECT_TRUE(world.faults.empty()) << world.report();
-    everyOrder(world, {{E::Minimize}, {E::Restore}}, [](const World& w) {
-        EXPECT_TRUE(w.faults.empty()) << w.report();
-        EXPECT_FALSE(w.mainMinimized) << w.report();
-        EXPECT_EQ(w.show.stage(), ShowStage::Shown) << w.report();
-    });
+    // It says so as it manages the main window (it will not minimise a
+    // skipped window), or the program knows it as the main window maps
+    // (its switcher offers every window): the main window takes the entry
+    // over once, and minimising and restoring still work on it.
+    for (const E why : {E::MinimizeRefused, E::EntryUnwanted}) {
+        SCOPED_TRACE(nameOf(why));
+        World world = shownProgram();
+        world.deliver({why});
+        world.deliver({why});
+        EXPECT_TRUE(world.entryIsMain) << world.report();
+        EXPECT_TRUE(world.faults.empty()) << world.report();
+        everyOrder(world, {{E::Minimize}, {E::Restore}}, [](const World& w) {
+            EXPECT_TRUE(w.faults.empty()) << w.report();
+            EXPECT_FALSE(w.mainMinimized) << w.report();
+            EXPECT_EQ(w.show.stage(), ShowStage::Shown) << w.report();
+        });
+    }
 }
 
 TEST(X11Show, WithoutATaskbarTheMainWindowIsTheProgramsOneWindow)

@@ -90,7 +90,7 @@ void X11Desktop::internAtoms()
     static const char* const names[AtomCount] = {
         "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
         "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION",
-        "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ICON_NAME", "UTF8_STRING",
+        "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ICON_NAME", "_NET_WM_NAME", "UTF8_STRING",
         "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
     };
     xcb_intern_atom_cookie_t cookies[AtomCount];
@@ -115,18 +115,29 @@ X11Desktop::ManagerFacts X11Desktop::readManager() const
     auto check = xcb_get_property(connection_, 0, root_, atoms_[NetSupportingWmCheck], XCB_ATOM_WINDOW, 0, 1);
     auto supported = xcb_get_property(connection_, 0, root_, atoms_[NetSupported], XCB_ATOM_ATOM, 0, 4096);
     ManagerFacts facts;
+    xcb_window_t checkWindow = XCB_WINDOW_NONE;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, check, nullptr)) {
         facts.running =
             reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
+        if (facts.running)
+            checkWindow = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
         std::free(reply);
     }
     if (!facts.running) {
         xcb_discard_reply(connection_, supported.sequence);
         return facts;
     }
+    // Its name, on the check window (EWMH), asked before the list is read.
+    auto name = xcb_get_property(connection_, 0, checkWindow, atoms_[NetWmName], atoms_[Utf8String], 0, 64);
     for (const std::uint32_t atom : atomsFrom(supported.sequence)) {
         facts.answersFrames = facts.answersFrames || atom == atoms_[NetRequestFrameExtents];
         facts.skipsTaskbar = facts.skipsTaskbar || atom == atoms_[NetWmStateSkipTaskbar];
+    }
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, name, nullptr)) {
+        const std::string_view text(static_cast<const char*>(xcb_get_property_value(reply)),
+                                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        facts.offersEveryWindow = text.substr(0, 6) == "IceWM ";
+        std::free(reply);
     }
     return facts;
 }
@@ -160,6 +171,7 @@ void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& form, Start
     const ManagerFacts facts = readManager();
     announce.managerAnswersFrames = facts.answersFrames;
     announce.managerHasTaskbar = !facts.running || facts.skipsTaskbar;
+    managerOffersEveryWindow_ = facts.offersEveryWindow;
     take(announce);
 }
 
@@ -615,8 +627,13 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         if (map->window == window(applicationWindow_))
             take({ShowEventKind::EntryMapped});
-        else if (map->window == window(*mainWindow_))
+        else if (map->window == window(*mainWindow_)) {
             take({ShowEventKind::MainMapped});
+            // Once the main window shows, it takes the entry over where a
+            // separate entry would be offered twice.
+            if (managerOffersEveryWindow_ && !show_.mainIsEntry())
+                take({ShowEventKind::EntryUnwanted});
+        }
         break;
     }
     case XCB_CLIENT_MESSAGE: {

@@ -80,6 +80,7 @@ private:
         NetWmAllowedActions,
         NetWmActionMinimize,
         NetWmIconName,
+        NetWmName,
         Utf8String,
         MotifWmHints,
         WmProtocols,
@@ -98,6 +99,12 @@ private:
         bool running = false;
         bool answersFrames = false;  // _NET_REQUEST_FRAME_EXTENTS
         bool skipsTaskbar = false;   // _NET_WM_STATE_SKIP_TASKBAR
+        // Its own window switcher offers every window it manages, a window
+        // left out of the taskbar too, and its own taskbar minimises only
+        // a window it saw focused (icewm): a program of two windows is
+        // offered twice there, and a click on its taskbar entry never
+        // minimises it. No property says so; the manager's name does.
+        bool offersEveryWindow = false;
     };
     ManagerFacts readManager() const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
@@ -168,6 +175,9 @@ private:
     // FocusIn and FocusOut, in the server's order, which Qt's own idea of
     // the active window may lag behind).
     bool mainFocused_ = false;
+    // The manager that ran as the main window was announced offers every
+    // window it manages (ManagerFacts).
+    bool managerOffersEveryWindow_ = false;
     // The frame the main window was last placed around, in device pixels.
     QMargins frame_;
 };

@@ -99,6 +99,7 @@ ShowStep whileShown(ShowStage stage, const ShowEvent& event)
     case E::End:
         return {S::Ended, {A::HideEntry}};
     case E::MinimizeRefused:
+    case E::EntryUnwanted:
         return {stage, {A::EntryToMain}};
     case E::MainMapped:
         if (stage == S::Placing)

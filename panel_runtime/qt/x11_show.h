@@ -68,6 +68,7 @@ const char* nameOf(ShowStage stage);
     X(MainMinimized) /* the window manager minimised the main window (its title bar or menu) */        \
     X(MainRestored)  /* the window manager brought the main window back (a pager, a switcher) */       \
     X(MinimizeRefused) /* the manager allows no minimise of the main window left out of the taskbar */  \
+    X(EntryUnwanted) /* the manager offers every window it manages: one window is the program's */    \
     X(EntryAsked)    /* the taskbar entry's window asks for the user's attention */                   \
     X(Minimize)      /* the program minimises itself */                                               \
     X(Restore)       /* the program restores itself */                                                \

@@ -30,7 +30,12 @@
 #       and from the taskbar entry, only the entry stays, and activating the
 #       entry brings the window back as it was; closed from the taskbar.
 #       Under a manager without minimise (i3), the main window is the
-#       program's only window.
+#       program's only window. Under a manager whose own switcher offers
+#       every window it manages (icewm), the program is one window there
+#       (Alt+Tab offers it once), and a click on its button on the manager's
+#       own taskbar minimises the active panel and brings it back; that the
+#       switcher still offers a window left out of the taskbar is checked
+#       first, with two windows of x11_probe.
 #   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
 #       The same, each program started before the window manager.
 #   e2e.sh [--bin DIR] [--probe FILE] live-preview
@@ -920,6 +925,51 @@ wm_minimise_route() {
   i3) printf 'none' ;;
   esac
 }
+# Where the manager's own Alt+Tab offers every window it manages, a window
+# left out of the taskbar too ("every"), or only those a taskbar lists; and
+# the window of its own taskbar whose first button is the first program's
+# (none: no taskbar of its own, or one the suite does not click).
+wm_switcher() {
+  case $1 in
+  icewm) printf 'every TaskPane' ;;
+  *) printf 'listed' ;;
+  esac
+}
+# Alt+Tab from a listed window of another program: does the manager's
+# switcher go to a window left out of the taskbar?
+switcher_offers_skipped() {
+  local listed skipped a b
+  "$PROBE" window Listed listed &
+  listed=$!
+  "$PROBE" window Skipped skipped &
+  skipped=$!
+  a_and_b() {
+    a=$(xdotool search --onlyvisible --name '^Listed$' 2>/dev/null | head -n 1)
+    b=$(xdotool search --onlyvisible --name '^Skipped$' 2>/dev/null | head -n 1)
+    [[ -n $a && -n $b ]]
+  }
+  local offered=1
+  if poll 5 a_and_b; then
+    xdotool windowactivate --sync "$a" 2>/dev/null || true
+    key alt+Tab
+    b_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$b" ]]; }
+    poll 2 b_active || offered=0
+  fi
+  kill "$listed" "$skipped" 2>/dev/null || true
+  wait "$listed" "$skipped" 2>/dev/null || true
+  ((offered))
+}
+# A click on the first button of the manager's own taskbar (PANE, its
+# window's name), as a user clicks a program's entry there.
+click_pane() {
+  local geometry x y w h
+  geometry=$(xwininfo -name "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  read -r x y w h <<<"$geometry"
+  [[ -n $h ]] || return 1
+  xdotool mousemove --sync $((x + 40)) $((y + h / 2)) click 1
+  xdotool mousemove 0 0
+}
 # Minimised as a taskbar sees it: the main window and the one entry say so
 # (a compositing manager keeps a minimised window mapped).
 desktop_minimised() {
@@ -966,6 +1016,16 @@ check_desktop() {
   route=$(wm_minimise_route "$wm")
   [[ $route == none ]] && FRAMED=0
   [[ -n $late ]] || X_WINDOW_MANAGER=$wm start_session
+  # The reason the program is one window there: a separate entry's window
+  # would be offered as well. Where the switcher no longer does that, the
+  # program need not give its entry to the main window there.
+  if [[ -z $late && $(wm_switcher "$wm") == every\ * ]]; then
+    if switcher_offers_skipped; then
+      pass "$wm: Alt+Tab still offers a window left out of the taskbar"
+    else
+      fail "$wm: Alt+Tab no longer offers a window left out of the taskbar: the main window need not be the entry here"
+    fi
+  fi
   for name in "${PANELS[@]}"; do
     panel_table "$name" || continue
     if [[ ! -x $BIN/$name ]]; then
@@ -1018,6 +1078,16 @@ check_desktop_panel() {
     fi
   fi
 
+  local switcher pane
+  read -r switcher pane <<<"$(wm_switcher "$wm")"
+  if [[ $switcher == every ]]; then
+    if ((${#WINDOWS[@]} == 1)) && [[ ${WINDOWS[0]} == "$MAIN" ]]; then
+      pass "$wm: $name: the main window is the program's one window: Alt+Tab offers it once"
+    else
+      fail "$wm: $name: ${#WINDOWS[@]} windows the manager manages (Alt+Tab offers each)"
+      describe_all
+    fi
+  fi
   if [[ $route == none ]]; then
     # No minimise, no taskbar: the main window is the only window shown.
     local shown=0 w
@@ -1036,6 +1106,7 @@ check_desktop_panel() {
     local how
     local routes=("$route")
     [[ $route == taskbar ]] || routes+=(taskbar)
+    [[ -n ${pane:-} ]] && routes+=("pane $pane")
     for how in "${routes[@]}"; do
       before=$(probe all)
       read -r -a p <<<"$how"
@@ -1054,14 +1125,21 @@ check_desktop_panel() {
       keys) key "${p[1]}" ;;
       request) xdotool windowminimize "$MAIN" ;;
       taskbar) xdotool windowminimize "${ENTRIES[0]}" ;;
+      pane) click_pane "${p[1]}" ;;
       esac
+      local by=${how%% *}
+      [[ $by == pane ]] && by="a click on its taskbar button"
       if poll 3 desktop_minimised; then
-        pass "$wm: $name: minimised by ${how%% *}; only the taskbar entry stays"
+        pass "$wm: $name: minimised by $by; only the taskbar entry stays"
       else
-        fail "$wm: $name: minimising by ${how%% *} did not minimise the whole program"
+        fail "$wm: $name: minimising by $by did not minimise the whole program"
         describe_all
       fi
-      xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+      if [[ ${p[0]} == pane ]]; then
+        click_pane "${p[1]}" || true
+      else
+        xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+      fi
       if poll 3 desktop_back; then
         check_geometry "$wm: $name: restored"
         if poll 2 window_unchanged; then
@@ -1070,7 +1148,7 @@ check_desktop_panel() {
           fail "$wm: $name: restored, but the window does not look as it did"
         fi
       else
-        fail "$wm: $name: activating the taskbar entry did not bring the window back"
+        fail "$wm: $name: ${p[0]/pane/a click on its taskbar button} did not bring the window back"
         describe_all
       fi
     done

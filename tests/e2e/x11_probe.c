@@ -23,6 +23,11 @@
  *   x11_probe maximize WINDOW on|off
  *       Asks the window manager to maximise WINDOW both ways, or to take the
  *       maximised states back (_NET_WM_STATE, as a taskbar's menu asks).
+ *   x11_probe window NAME listed|skipped
+ *       Shows a plain 200 x 100 window titled NAME, of this process (its
+ *       _NET_WM_PID), asking to be left out of the taskbar when "skipped",
+ *       and keeps it until the process is ended: a window of another
+ *       program to look at a window manager's own behaviour with.
  *   x11_probe hash WINDOW AREA...
  *       Prints one fingerprint per AREA, on one line: AREA is X,Y,W,H (a
  *       rectangle of the window, in its own coordinates) or all (the whole
@@ -38,12 +43,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static int usage(void)
 {
     fputs("usage: x11_probe windows PID\n"
           "       x11_probe close WINDOW\n"
           "       x11_probe maximize WINDOW on|off\n"
+          "       x11_probe window NAME listed|skipped\n"
           "       x11_probe hash WINDOW (X,Y,W,H | all | all-X,Y,W,H)...\n",
           stderr);
     return 2;
@@ -109,6 +116,28 @@ static int do_maximize(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w
     m.data.data32[2] = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
     m.data.data32[3] = 2; /* a pager or a taskbar */
     return ask_manager(c, screen, m);
+}
+
+static int do_window(xcb_connection_t* c, xcb_screen_t* screen, const char* name, int skipped)
+{
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, (uint32_t)strlen(name),
+                        name);
+    const uint32_t pid = (uint32_t)getpid();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    if (skipped) {
+        const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    }
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    xcb_generic_event_t* e;
+    while ((e = xcb_wait_for_event(c)) != NULL)
+        free(e);
+    return 0;
 }
 
 struct rect {
@@ -316,7 +345,7 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     xcb_window_t w = 0;
-    if (strcmp(argv[1], "windows") != 0 && !parse_window(argv[2], &w))
+    if (strcmp(argv[1], "windows") != 0 && strcmp(argv[1], "window") != 0 && !parse_window(argv[2], &w))
         return usage();
     int screen_number = 0;
     xcb_connection_t* c = xcb_connect(NULL, &screen_number);
@@ -335,6 +364,9 @@ int main(int argc, char** argv)
     else if (strcmp(argv[1], "maximize") == 0 && argc == 4 &&
              (strcmp(argv[3], "on") == 0 || strcmp(argv[3], "off") == 0))
         status = do_maximize(c, it.data, w, strcmp(argv[3], "on") == 0);
+    else if (strcmp(argv[1], "window") == 0 && argc == 4 &&
+             (strcmp(argv[3], "listed") == 0 || strcmp(argv[3], "skipped") == 0))
+        status = do_window(c, it.data, argv[2], strcmp(argv[3], "skipped") == 0);
     else if (strcmp(argv[1], "hash") == 0 && argc > 3)
         status = do_hash(c, w, argc - 3, argv + 3);
     else
