@@ -180,6 +180,9 @@ if [[ $1 == speech ]]; then
   # speech server was given to say.
   spoken() { tail -n +"${1:-1}" "$WORK/said.txt" 2>/dev/null | sed "s/^'//; s/'\$//"; }
   said_since() { spoken "$1" | grep -qF -- "$2"; }
+  # A button as Orca names its role: "push button" (Orca 43), "button"
+  # (Orca 47 on).
+  button_said_since() { spoken "$1" | grep -qE -- "^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$2") (push )?button"; }
   # A button's caption as the description stores it, without its
   # accelerator mark.
   caption_of() {
@@ -187,12 +190,15 @@ if [[ $1 == speech ]]; then
       inside && /^ *Caption *=/ { sub(/^[^"]*"/, ""); sub(/".*$/, ""); gsub("&", ""); print; exit }' \
       "$PANELS_ROOT/$panel/$panel.form"
   }
-  # checked FROM WHAT TEXT: Orca says TEXT from utterance FROM on.
+  # checked FROM WHAT TEXT [button]: Orca says TEXT (or the button
+  # captioned TEXT) from utterance FROM on.
   checked() {
-    if wait_for 15 "Orca to say \"$3\"" said_since "$1" "$3" 2>/dev/null; then
-      say "ok    $panel: $2, Orca says \"$3\""
+    local test=said_since heard=$3
+    [[ ${4:-} == button ]] && test=button_said_since heard="$3 button"
+    if wait_for 15 "Orca to say \"$heard\"" "$test" "$1" "$3" 2>/dev/null; then
+      say "ok    $panel: $2, Orca says \"$heard\""
     else
-      say "FAIL  $panel: $2, Orca does not say \"$3\""
+      say "FAIL  $panel: $2, Orca does not say \"$heard\""
       failures=$((failures + 1))
     fi
   }
@@ -229,14 +235,14 @@ if [[ $1 == speech ]]; then
   program=$!
   # As the window opens: the frame, the first focus and what is beside it.
   checked 1 "the window opens" "$CAPTION frame"
-  checked 1 "the first focus" "$(caption_of "$FIRST") push button"
+  checked 1 "the first focus" "$(caption_of "$FIRST")" button
   for text in "${BESIDE[@]}"; do checked 1 "beside the first focus" "$text"; done
   # Once round the window by Tab: each button as the focus reaches it.
   for step in "${WALK[@]}"; do
     [[ $step == Tab\ * ]] || break
     from=$(($(spoken | wc -l) + 1))
     xdotool key Tab
-    checked "$from" "Tab to ${step#Tab }" "$(caption_of "${step#Tab }") push button"
+    checked "$from" "Tab to ${step#Tab }" "$(caption_of "${step#Tab }")" button
   done
   spoken >"$TREES/$panel.speech.txt"
   say "      Orca's speech: $TREES/$panel.speech.txt"

@@ -33,9 +33,10 @@
 #       program's only window. Under a manager whose own switcher offers
 #       every window it manages (icewm), the program is one window there
 #       (Alt+Tab offers it once), and a click on its button on the manager's
-#       own taskbar minimises the active panel and brings it back; that the
-#       switcher still offers a window left out of the taskbar is checked
-#       first, with two windows of x11_probe.
+#       own taskbar minimises the active panel and brings it back; that a
+#       separate entry still would not do there (its Alt+Tab offers a window
+#       left out of the taskbar, or its taskbar minimises no window that is
+#       not focused) is checked first, with two windows of x11_probe.
 #   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
 #       The same, each program started before the window manager.
 #   e2e.sh [--bin DIR] [--probe FILE] live-preview
@@ -935,9 +936,17 @@ wm_switcher() {
   *) printf 'listed' ;;
   esac
 }
-# Alt+Tab from a listed window of another program: does the manager's
-# switcher go to a window left out of the taskbar?
-switcher_offers_skipped() {
+# Why a separate entry's window would not do under the manager, shown with
+# two windows of another program, one listed in the taskbar and one left
+# out of it, as the program's entry and main window are: WHY_ENTRY_FAILS
+# says what still holds, empty where nothing does.
+#   - Alt+Tab from the listed window goes to the one left out (the program
+#     would be offered twice);
+#   - with the one left out focused, a click on the listed one's taskbar
+#     button does not minimise it (a click on the active panel's entry
+#     would never minimise it).
+WHY_ENTRY_FAILS=''
+separate_entry_fails() {
   local listed skipped a b
   "$PROBE" window Listed listed &
   listed=$!
@@ -948,16 +957,24 @@ switcher_offers_skipped() {
     b=$(xdotool search --onlyvisible --name '^Skipped$' 2>/dev/null | head -n 1)
     [[ -n $a && -n $b ]]
   }
-  local offered=1
+  WHY_ENTRY_FAILS=''
   if poll 5 a_and_b; then
+    b_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$b" ]]; }
+    a_hidden() { xprop -id "$a" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN; }
     xdotool windowactivate --sync "$a" 2>/dev/null || true
     key alt+Tab
-    b_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$b" ]]; }
-    poll 2 b_active || offered=0
+    poll 2 b_active && WHY_ENTRY_FAILS="Alt+Tab offers a window left out of the taskbar"
+    xdotool windowactivate --sync "$b" 2>/dev/null || true
+    if poll 2 b_active; then
+      click_pane "$PANE" || true
+      if ! poll 2 a_hidden; then
+        WHY_ENTRY_FAILS+="${WHY_ENTRY_FAILS:+; }its taskbar does not minimise a window that is not focused"
+      fi
+    fi
   fi
   kill "$listed" "$skipped" 2>/dev/null || true
   wait "$listed" "$skipped" 2>/dev/null || true
-  ((offered))
+  [[ -n $WHY_ENTRY_FAILS ]]
 }
 # A click on the first button of the manager's own taskbar (PANE, its
 # window's name), as a user clicks a program's entry there.
@@ -1020,10 +1037,12 @@ check_desktop() {
   # would be offered as well. Where the switcher no longer does that, the
   # program need not give its entry to the main window there.
   if [[ -z $late && $(wm_switcher "$wm") == every\ * ]]; then
-    if switcher_offers_skipped; then
-      pass "$wm: Alt+Tab still offers a window left out of the taskbar"
+    PANE=$(wm_switcher "$wm")
+    PANE=${PANE#every }
+    if separate_entry_fails; then
+      pass "$wm: a separate entry would not do: $WHY_ENTRY_FAILS"
     else
-      fail "$wm: Alt+Tab no longer offers a window left out of the taskbar: the main window need not be the entry here"
+      fail "$wm: a separate entry would do now (Alt+Tab leaves a skipped window out, a click minimises a window not focused): the main window need not be the entry here"
     fi
   fi
   for name in "${PANELS[@]}"; do
