@@ -46,6 +46,33 @@ int inkCount(const QImage& image, const QRect& area)
 }
 
 // ---------------------------------------------------------------------------
+// Widths a font keeps: a text measured again, in the same font or among many
+// others, has the width a fresh measure gives; the same text in another
+// font has that font's.
+
+TEST(KeptWidths, AreTheWidthsAFreshMeasureGives)
+{
+    const std::vector<std::pair<Font, std::string>> cases = {
+        {panelFont(-11), "Status Fan :"}, {panelFont(-11), "Tidak Aktif"}, {panelFont(-24, fsBold), "Tidak Aktif"},
+        {panelFont(-11), ""}, {panelFont(-11), std::string(300, 'W')}, {panelFont(-13), "Status Fan :"},
+    };
+    QtTextMetrics kept;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [font, text] : cases) {
+            QtTextMetrics fresh;
+            EXPECT_EQ(kept.textWidth(font, text), fresh.textWidth(font, text)) << text << " round " << round;
+        }
+    // More texts than a font keeps: the first ones measured again.
+    for (int i = 0; i < 600; ++i)
+        kept.textWidth(panelFont(-11), "Label " + std::to_string(i));
+    for (const auto& [font, text] : cases) {
+        QtTextMetrics fresh;
+        EXPECT_EQ(kept.textWidth(font, text), fresh.textWidth(font, text)) << text << " after many";
+    }
+    EXPECT_NE(kept.textWidth(panelFont(-11), "Tidak Aktif"), kept.textWidth(panelFont(-24, fsBold), "Tidak Aktif"));
+}
+
+// ---------------------------------------------------------------------------
 // Letter spacing: a caption drawn whole has the very pixels of its letters
 // drawn one by one, each at the sum of the measured widths before it. With
 // glyph places rounded one by one the gaps came out uneven ("Akti fkan",

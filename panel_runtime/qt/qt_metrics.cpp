@@ -15,6 +15,9 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace panel {
@@ -201,12 +204,29 @@ struct QtTextMetrics::Measured {
     int lineHeight = 0;
     int averageCharWidth = 0;
     qreal maxWidth = 0;
+    // The widths of the lines measured last: a window shows the same texts
+    // many times ("Status Fan :" in every group, a button's caption at
+    // every repaint), and shaping a line costs thousands of instructions.
+    // Short lines only, and a bounded number of them.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::int64_t, TextHash, std::equal_to<>> widths;
 };
+
+namespace {
+
+// The lines whose widths a font keeps, and how long one may be.
+constexpr std::size_t keptWidths = 256;
+constexpr std::size_t longestKeptLine = 256;
+
+}  // namespace
 
 QtTextMetrics::QtTextMetrics() = default;
 QtTextMetrics::~QtTextMetrics() = default;
 
-const QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font)
+QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font)
 {
     // The fonts a window measures in are few; a description of many
     // different ones keeps the ones used last.
@@ -238,12 +258,27 @@ int QtTextMetrics::lineHeight(const Font& font) { return measured(font).lineHeig
 // to be one run is measured exactly as Qt measures it.
 std::int64_t QtTextMetrics::textWidth(const Font& font, std::string_view line)
 {
+    Measured& measure = measured(font);
+    const bool keep = line.size() <= longestKeptLine;
+    if (keep)
+        if (const auto known = measure.widths.find(line); known != measure.widths.end())
+            return known->second;
+    const std::int64_t width = measureWidth(measure, line);
+    if (keep) {
+        if (measure.widths.size() >= keptWidths)
+            measure.widths.clear();
+        measure.widths.emplace(line, width);
+    }
+    return width;
+}
+
+std::int64_t QtTextMetrics::measureWidth(const Measured& measure, std::string_view line)
+{
     QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     // Qt measures a text only up to its first U+009C, which separates the
     // variants of a multi-length string; so does drawing.
     if (const qsizetype variantEnd = text.indexOf(QChar(0x9C)); variantEnd >= 0)
         text.truncate(variantEnd);
-    const Measured& measure = measured(font);
     const QFont& qf = measure.qfont;
     const QFontMetricsF& m = measure.metrics;
     auto units = [&](qsizetype from, qsizetype to) {

@@ -48,7 +48,8 @@ private:
     // texts measured in it (a window has a handful of fonts and measures
     // every caption).
     struct Measured;
-    const Measured& measured(const Font& font);
+    Measured& measured(const Font& font);
+    static std::int64_t measureWidth(const Measured& measure, std::string_view line);
     std::vector<std::unique_ptr<Measured>> fonts_;  // the last used first
 };
 
