@@ -82,7 +82,12 @@ public:
                 // Made in its place: an assignment is moved no more than
                 // its list's growth moves it.
                 Value value = readValue();
-                open.back()->assignments.push_back({std::move(first), std::move(value), std::move(place)});
+                // Room for a component's usual values at once: growing the
+                // list one doubling at a time moved each value twice.
+                std::vector<Assignment>& list = open.back()->assignments;
+                if (list.empty())
+                    list.reserve(8);
+                list.emplace_back(std::move(first), std::move(value), std::move(place));
                 continue;
             }
             if (first.find('.') != std::string::npos)
@@ -92,12 +97,12 @@ public:
                     place, "components nest more than " + std::to_string(maxNesting) + " levels deep");
             if (++components_ > maxComponents)
                 throw failures::tooManyComponents(maxComponents, place);
-            Node child;
+            // Made where it stays, not moved there.
+            Node& child = open.back()->children.emplace_back();
             child.kind = std::move(first);
             child.place = std::move(place);
             readNameAndBrace(child);
-            open.back()->children.push_back(std::move(child));
-            open.push_back(&open.back()->children.back());
+            open.push_back(&child);
         }
         skipBlank();
         if (!atEnd())
