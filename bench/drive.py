@@ -235,7 +235,9 @@ def callgrind_totals(path):
 def instructions(cmd, env, work, name, to_first_frame):
     """Instructions from exec to the end of the first frame the program
     hands to the display (its first QBackingStore::flush: the whole window,
-    as the first exposure paints it), or to its exit."""
+    as the first exposure paints it), or, for a loader peer, to the end of
+    its first frame as it reports it (the dump its peer_report asks for),
+    its teardown left out."""
     out = os.path.join(work, f"callgrind.{name}")
     for f in os.listdir(work):
         if f.startswith(f"callgrind.{name}"):
@@ -258,8 +260,8 @@ def instructions(cmd, env, work, name, to_first_frame):
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    if not to_first_frame and p.returncode == 0 and os.path.exists(out):
-        count = callgrind_totals(out)
+    if not to_first_frame and p.returncode == 0 and os.path.exists(out + ".1"):
+        count = callgrind_totals(out + ".1")
     return count
 
 
@@ -277,7 +279,7 @@ def startup_instructions(bindir, env, work, programs, runs=3):
 
 def control_instructions(bindir, peerdir, env, work, sizes=(1000, 10000)):
     """Each control's own cost: the difference between the counts for two
-    sizes, to the program's exit, divided by the difference in controls."""
+    sizes, to the first frame, divided by the difference in controls."""
     per = {}
     for prog, ext, _ in PEERS:
         if not os.path.exists(os.path.join(bindir, prog)):

@@ -5,7 +5,9 @@
  *   paint_cpu_us=.. peak_rss_kib=.. private_dirty_kib=..
  * Phases: build = reading the file and making the window's objects;
  * window = the native top-level window created (not yet shown);
- * paint = shown, up to the end of the first frame drawn. */
+ * paint = shown, up to the end of the first frame drawn. Under callgrind
+ * the counts so far are dumped there too (the first dump file), so that a
+ * peer's instructions to its first frame leave its teardown out. */
 #ifndef PEERS_MEASURE_H
 #define PEERS_MEASURE_H
 
@@ -13,6 +15,15 @@
 
 #include <stdio.h>
 #include <time.h>
+
+#if defined(__has_include)
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+#endif
+#ifndef CALLGRIND_DUMP_STATS
+#define CALLGRIND_DUMP_STATS
+#endif
 
 typedef struct {
     double wall, cpu;
@@ -35,6 +46,7 @@ static inline void peer_report(PeerMark a, PeerMark b, PeerMark c, PeerMark d)
     printf(" peak_rss_kib=%ld private_dirty_kib=%ld\n", proc_field_kib("/proc/self/status", "VmHWM"),
            proc_field_kib("/proc/self/smaps_rollup", "Private_Dirty"));
     fflush(stdout);
+    CALLGRIND_DUMP_STATS;
 }
 
 #endif

@@ -13,7 +13,6 @@
 #include <QApplication>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace panel;
@@ -30,12 +29,20 @@ int main(int argc, char** argv)
     QtTextMetrics metrics;
 
     const PeerMark a = peer_mark();
-    std::ifstream in(argv[1], std::ios::binary);
+    // The file in one read, as the others read theirs (a stream taken a
+    // character at a time cost 15 instructions a byte, an eighth of what
+    // this runtime does with a control).
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
     if (!in) {
         std::fprintf(stderr, "peer_runtime: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        std::fprintf(stderr, "peer_runtime: cannot read %s\n", argv[1]);
+        return 1;
+    }
     std::unique_ptr<Form> form;
     try {
         form = buildForm(parseDescription(text, argv[1]), screenFacts(metrics));
