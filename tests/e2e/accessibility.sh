@@ -180,9 +180,14 @@ if [[ $1 == speech ]]; then
   # speech server was given to say.
   spoken() { tail -n +"${1:-1}" "$WORK/said.txt" 2>/dev/null | sed "s/^'//; s/'\$//"; }
   said_since() { spoken "$1" | grep -qF -- "$2"; }
-  # A button as Orca names its role: "push button" (Orca 43), "button"
-  # (Orca 47 on).
-  button_said_since() { spoken "$1" | grep -qE -- "^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$2") (push )?button"; }
+  # An object by its name and its role as Orca words it: a button is a
+  # "push button" to Orca 43 and a "button" from Orca 47 on; a window a
+  # "frame" to Orca 43 and 48, its name alone to Orca 51.
+  role_said_since() {
+    spoken "$1" | grep -qE -- "^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$2")$3"
+  }
+  button_said_since() { role_said_since "$1" "$2" ' (push )?button'; }
+  window_said_since() { role_said_since "$1" "$2" '( frame)?\.?$'; }
   # A button's caption as the description stores it, without its
   # accelerator mark.
   caption_of() {
@@ -190,11 +195,12 @@ if [[ $1 == speech ]]; then
       inside && /^ *Caption *=/ { sub(/^[^"]*"/, ""); sub(/".*$/, ""); gsub("&", ""); print; exit }' \
       "$PANELS_ROOT/$panel/$panel.form"
   }
-  # checked FROM WHAT TEXT [button]: Orca says TEXT (or the button
-  # captioned TEXT) from utterance FROM on.
+  # checked FROM WHAT TEXT [button | window]: Orca says TEXT (or the
+  # button or window named TEXT) from utterance FROM on.
   checked() {
     local test=said_since heard=$3
     [[ ${4:-} == button ]] && test=button_said_since heard="$3 button"
+    [[ ${4:-} == window ]] && test=window_said_since
     if wait_for 15 "Orca to say \"$heard\"" "$test" "$1" "$3" 2>/dev/null; then
       say "ok    $panel: $2, Orca says \"$heard\""
     else
@@ -234,7 +240,7 @@ if [[ $1 == speech ]]; then
   "$BIN/$panel" </dev/null >"$WORK/$panel.out" 2>&1 &
   program=$!
   # As the window opens: the frame, the first focus and what is beside it.
-  checked 1 "the window opens" "$CAPTION frame"
+  checked 1 "the window opens" "$CAPTION" window
   checked 1 "the first focus" "$(caption_of "$FIRST")" button
   for text in "${BESIDE[@]}"; do checked 1 "beside the first focus" "$text"; done
   # Once round the window by Tab: each button as the focus reaches it.
