@@ -14,9 +14,26 @@ constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
 
 // An identifier starts with a letter or an underscore and goes on with
-// letters, digits and underscores.
-constexpr bool startsIdentifier(char c) { return isLetter(c) || c == '_'; }
-constexpr bool continuesIdentifier(char c) { return isLetterOrDigit(c) || c == '_'; }
+// letters, digits and underscores. Asked of every byte of a description's
+// names, so the answer for each byte is looked up, from a table made by
+// this same rule.
+namespace detail {
+struct IdentifierBytes {
+    bool starts[256] = {};
+    bool continues[256] = {};
+    constexpr IdentifierBytes()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            starts[b] = isLetter(c) || c == '_';
+            continues[b] = starts[b] || isDigit(c);
+        }
+    }
+};
+inline constexpr IdentifierBytes identifierBytes{};
+}  // namespace detail
+constexpr bool startsIdentifier(char c) { return detail::identifierBytes.starts[static_cast<unsigned char>(c)]; }
+constexpr bool continuesIdentifier(char c) { return detail::identifierBytes.continues[static_cast<unsigned char>(c)]; }
 
 constexpr bool isIdentifier(std::string_view s)
 {
