@@ -87,7 +87,10 @@ public:
                 std::vector<Assignment>& list = open.back()->assignments;
                 if (list.empty())
                     list.reserve(8);
-                list.emplace_back(std::move(first), std::move(value), std::move(place));
+                Assignment& made = list.emplace_back();
+                made.path = std::move(first);
+                made.value = std::move(value);
+                made.place = std::move(place);
                 continue;
             }
             if (first.find('.') != std::string::npos)
