@@ -218,7 +218,7 @@ stop_process() {
 # answer. x_stop stops them by their ids; it is safe to call more than once.
 
 X_SCREEN=${X_SCREEN:-1280x1024x24}
-X_TMP='' X_XVFB_PID='' X_WM_PID='' X_BUS_PID=''
+X_TMP='' X_XVFB_PID='' X_WM_PID='' X_BUS_PID='' X_RUNTIME_MADE=0
 
 # x_wm_command NAME: sets X_WM_CMD, the command that runs the window manager
 # NAME with its own default settings, and X_WM_BUS (1 where it reaches its
@@ -308,6 +308,7 @@ x_start() {
   if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     mkdir -m 0700 "$X_TMP/runtime"
     export XDG_RUNTIME_DIR=$X_TMP/runtime
+    X_RUNTIME_MADE=1
   fi
   # The programs are to use the X server: not Qt's offscreen platform, nor
   # the compositor of a Wayland session this runs in (with Qt's Wayland
@@ -355,5 +356,12 @@ x_stop() {
   if [[ -n $X_TMP ]]; then
     rm -rf "$X_TMP"
     X_TMP=''
+  fi
+  # The runtime folder went with it: a session started after this one
+  # makes its own (a bus's services started under the next one wrote into
+  # the old path, made it anew, and left it behind).
+  if ((X_RUNTIME_MADE)); then
+    unset XDG_RUNTIME_DIR
+    X_RUNTIME_MADE=0
   fi
 }
