@@ -337,7 +337,8 @@ void X11Desktop::placeMainWindow()
 {
     // The stored place and size are the outer ones, frame included. Where
     // Qt's logical pixels cannot hold the device pixels exactly (a factor
-    // of 1.5), the check after the map configures them.
+    // of 1.5, or of 2 around a frame of an odd size), the check after the
+    // map configures them.
     Opening opening = openingIn(frame_);
     opening.client = logicalOf(opening.client, scale());
     applyOpening(*mainWindow_, *form_, opening);
