@@ -116,23 +116,15 @@ Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const Q
     return o;
 }
 
-Opening openingOf(const Form& form, QMargins frame)
+Opening openingOf(const Form& form, QMargins frame, qreal scale)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect();
-    return openingOf(form, frame, area, screen ? screen->virtualGeometry() : area);
-}
-
-Opening deviceOpeningOf(const Form& form, QMargins frame, qreal scale)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect();
-    const QRect desktop = screen ? screen->virtualGeometry() : area;
     const auto device = [scale](const QRect& r) {
         return QRect(inDevicePixels(r.x(), scale), inDevicePixels(r.y(), scale), inDevicePixels(r.width(), scale),
                      inDevicePixels(r.height(), scale));
     };
-    return openingOf(form, frame, device(area), device(desktop), scale);
+    const QRect area = screen ? device(screen->geometry()) : QRect();
+    return openingOf(form, frame, area, screen ? device(screen->virtualGeometry()) : area, scale);
 }
 
 QRect logicalOf(const QRect& device, qreal scale)

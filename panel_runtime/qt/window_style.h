@@ -39,10 +39,9 @@ struct Opening {
 // factor, the compositor's): the stored place and size are multiplied by
 // it, and `frame`, `screen`, `desktop` and the opening are device pixels.
 Opening openingOf(const Form& form, QMargins frame, const QRect& screen, const QRect& desktop, qreal scale = 1);
-// The same on the screens Qt reports, in Qt's (logical) pixels.
-Opening openingOf(const Form& form, QMargins frame);
-// The same in the X server's device pixels, for a frame in device pixels.
-Opening deviceOpeningOf(const Form& form, QMargins frame, qreal scale);
+// The same on the screens Qt reports: in Qt's (logical) pixels, or with a
+// `scale` in the X server's device pixels, for a frame in device pixels.
+Opening openingOf(const Form& form, QMargins frame, qreal scale = 1);
 // A rectangle of device pixels in Qt's logical pixels, the nearest.
 QRect logicalOf(const QRect& device, qreal scale);
 

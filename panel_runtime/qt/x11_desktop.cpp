@@ -331,7 +331,7 @@ void X11Desktop::prepareApplicationWindow()
 
 qreal X11Desktop::scale() const { return mainWindow_->devicePixelRatioF(); }
 
-Opening X11Desktop::openingIn(QMargins frame) const { return deviceOpeningOf(*form_, frame, scale()); }
+Opening X11Desktop::openingIn(QMargins frame) const { return openingOf(*form_, frame, scale()); }
 
 void X11Desktop::placeMainWindow()
 {

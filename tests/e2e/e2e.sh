@@ -945,7 +945,7 @@ wm_switcher() {
 #   - with the one left out focused, a click on the listed one's taskbar
 #     button does not minimise it (a click on the active panel's entry
 #     would never minimise it).
-WHY_ENTRY_FAILS=''
+WHY_ENTRY_FAILS='' SWITCHER='' PANE=''
 separate_entry_fails() {
   local listed skipped a b
   "$PROBE" window Listed listed &
@@ -1033,12 +1033,11 @@ check_desktop() {
   route=$(wm_minimise_route "$wm")
   [[ $route == none ]] && FRAMED=0
   [[ -n $late ]] || X_WINDOW_MANAGER=$wm start_session
-  # The reason the program is one window there: a separate entry's window
-  # would be offered as well. Where the switcher no longer does that, the
-  # program need not give its entry to the main window there.
-  if [[ -z $late && $(wm_switcher "$wm") == every\ * ]]; then
-    PANE=$(wm_switcher "$wm")
-    PANE=${PANE#every }
+  read -r SWITCHER PANE <<<"$(wm_switcher "$wm")"
+  # Why the program is one window there: a separate entry's window would
+  # not do. Where none of the reasons holds any more, the program need not
+  # give its entry to the main window there.
+  if [[ -z $late && $SWITCHER == every ]]; then
     if separate_entry_fails; then
       pass "$wm: a separate entry would not do: $WHY_ENTRY_FAILS"
     else
@@ -1097,9 +1096,7 @@ check_desktop_panel() {
     fi
   fi
 
-  local switcher pane
-  read -r switcher pane <<<"$(wm_switcher "$wm")"
-  if [[ $switcher == every ]]; then
+  if [[ $SWITCHER == every ]]; then
     if ((${#WINDOWS[@]} == 1)) && [[ ${WINDOWS[0]} == "$MAIN" ]]; then
       pass "$wm: $name: the main window is the program's one window: Alt+Tab offers it once"
     else
@@ -1125,7 +1122,7 @@ check_desktop_panel() {
     local how
     local routes=("$route")
     [[ $route == taskbar ]] || routes+=(taskbar)
-    [[ -n ${pane:-} ]] && routes+=("pane $pane")
+    [[ -n $PANE ]] && routes+=("pane $PANE")
     for how in "${routes[@]}"; do
       before=$(probe all)
       read -r -a p <<<"$how"
