@@ -90,6 +90,7 @@ void X11Desktop::internAtoms()
     static const char* const names[AtomCount] = {
         "_NET_SUPPORTED",  "_NET_SUPPORTING_WM_CHECK",     "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
         "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_DEMANDS_ATTENTION",
+        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH",
         "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ICON_NAME", "_NET_WM_NAME", "UTF8_STRING",
         "_MOTIF_WM_HINTS", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_STATE", "WM_CHANGE_STATE",
     };
@@ -137,6 +138,7 @@ X11Desktop::ManagerFacts X11Desktop::readManager() const
         const std::string_view text(static_cast<const char*>(xcb_get_property_value(reply)),
                                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         facts.offersEveryWindow = text.substr(0, 6) == "IceWM ";
+        facts.switcherSkipsSplash = text == "Fluxbox";
         std::free(reply);
     }
     return facts;
@@ -172,6 +174,7 @@ void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& form, Start
     announce.managerAnswersFrames = facts.answersFrames;
     announce.managerHasTaskbar = !facts.running || facts.skipsTaskbar;
     managerOffersEveryWindow_ = facts.offersEveryWindow;
+    entryIsSplash_ = facts.switcherSkipsSplash;
     take(announce);
 }
 
@@ -327,6 +330,14 @@ void X11Desktop::prepareApplicationWindow()
     const std::uint32_t hints[5] = {mwmHintsFunctions | mwmHintsDecorations, mwmFuncMinimize | mwmFuncClose, 0, 0, 0};
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(app), atoms_[MotifWmHints], atoms_[MotifWmHints], 32,
                         5, hints);
+    // Out of the manager's window switcher, where only its type keeps it
+    // out; the manager then takes it out of the taskbar too, and it is
+    // asked back in as that shows (nativeEventFilter).
+    if (entryIsSplash_) {
+        const xcb_atom_t splash = atoms_[NetWmWindowTypeSplash];
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(app), atoms_[NetWmWindowType], XCB_ATOM_ATOM,
+                            32, 1, &splash);
+    }
 }
 
 qreal X11Desktop::scale() const { return mainWindow_->devicePixelRatioF(); }
@@ -618,9 +629,23 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
                      !propertyHolds(change->window, atoms_[NetWmAllowedActions], atoms_[NetWmActionMinimize]))
                 take({ShowEventKind::MinimizeRefused});
         } else if (change->window == window(applicationWindow_) && change->atom == atoms_[NetWmState] &&
-                   !show_.mainIsEntry() &&
-                   propertyHolds(change->window, atoms_[NetWmState], atoms_[NetWmStateDemandsAttention])) {
-            take({ShowEventKind::EntryAsked});
+                   !show_.mainIsEntry()) {
+            const std::vector<std::uint32_t> state = atomsOf(change->window, atoms_[NetWmState]);
+            const auto holds = [&state](std::uint32_t atom) {
+                return std::find(state.begin(), state.end(), atom) != state.end();
+            };
+            // The entry is what the taskbar lists: left out by the manager
+            // (for its type, or a rule of its own), it is asked back in,
+            // once each time it is left out, so that a manager that keeps
+            // it out is not asked again and again.
+            const bool skipped = holds(atoms_[NetWmStateSkipTaskbar]);
+            if (skipped && !entrySkipped_) {
+                changeState(change->window, false, atoms_[NetWmStateSkipTaskbar]);
+                xcb_flush(connection_);
+            }
+            entrySkipped_ = skipped;
+            if (holds(atoms_[NetWmStateDemandsAttention]))
+                take({ShowEventKind::EntryAsked});
         }
         break;
     }

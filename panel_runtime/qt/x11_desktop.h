@@ -77,6 +77,8 @@ private:
         NetWmState,
         NetWmStateSkipTaskbar,
         NetWmStateDemandsAttention,
+        NetWmWindowType,
+        NetWmWindowTypeSplash,
         NetWmAllowedActions,
         NetWmActionMinimize,
         NetWmIconName,
@@ -105,6 +107,14 @@ private:
         // offered twice there, and a click on its taskbar entry never
         // minimises it. No property says so; the manager's name does.
         bool offersEveryWindow = false;
+        // Its window switcher offers every window it manages, a window left
+        // out of the taskbar too, but for one of a type it keeps out of the
+        // switcher (a splash screen's), which it also leaves out of the
+        // taskbar until asked back in (fluxbox): the entry's window is
+        // offered as well, and the panel takes two presses, unless it is
+        // typed so. Its taskbar labels a window with its title, not its
+        // icon name, so the main window cannot be the entry there.
+        bool switcherSkipsSplash = false;
     };
     ManagerFacts readManager() const;
     bool readFrameExtents(std::uint32_t window, QMargins& extents) const;
@@ -178,6 +188,11 @@ private:
     // The manager that ran as the main window was announced offers every
     // window it manages (ManagerFacts).
     bool managerOffersEveryWindow_ = false;
+    // The entry's window is typed a splash screen (ManagerFacts).
+    bool entryIsSplash_ = false;
+    // The entry's window was left out of the taskbar, as its _NET_WM_STATE
+    // last said.
+    bool entrySkipped_ = false;
     // The frame the main window was last placed around, in device pixels.
     QMargins frame_;
 };

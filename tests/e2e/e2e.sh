@@ -28,7 +28,10 @@
 #       for attention; the outer frame at its stored place and size;
 #       minimised from the window manager's own title bar, keys or request,
 #       and from the taskbar entry, only the entry stays, and activating the
-#       entry brings the window back as it was; closed from the taskbar.
+#       entry brings the window back as it was; brought up from its entry
+#       over another program's window, one Alt+Tab reaches that window and
+#       one more brings the panel back (not under kwin, whose Alt+Tab the
+#       suite's session leaves unbound); closed from the taskbar.
 #       Under a manager without minimise (i3), the main window is the
 #       program's only window. Under a manager whose own switcher offers
 #       every window it manages (icewm), the program is one window there
@@ -36,7 +39,10 @@
 #       own taskbar minimises the active panel and brings it back; that a
 #       separate entry still would not do there (its Alt+Tab offers a window
 #       left out of the taskbar, or its taskbar minimises no window that is
-#       not focused) is checked first, with two windows of x11_probe.
+#       not focused) is checked first, with two windows of x11_probe; so
+#       is, under a manager whose switcher leaves out only a splash
+#       screen's window (fluxbox), that a plain entry's window would be
+#       offered there.
 #   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
 #       The same, each program started before the window manager.
 #   e2e.sh [--bin DIR] [--probe FILE] live-preview
@@ -911,40 +917,46 @@ box_gone_main_active() { scan && [[ -z ${W_CLIENT[$BOX]:-} ]] && ((${W_ACTIVE[$M
 # user does it: "button DX DY", the minimise button of its default theme
 # from the frame's top-right corner; "keys KEYS", its default key; "request",
 # the iconify request its window menu amounts to (no title bar or key by
-# default); "taskbar", from its taskbar only (Fluxbox brings a window that
-# is left out of its taskbar straight back from its own minimise); "none",
-# no minimise at all.
+# default); "none", no minimise at all.
 wm_minimise_route() {
   case $1 in
   openbox) printf 'button -43 10' ;;
   icewm) printf 'button -61 9' ;;
   xfwm4) printf 'button -60 9' ;;
   marco) printf 'button -50 10' ;;
-  fluxbox) printf 'taskbar' ;;
+  fluxbox) printf 'button -44 9' ;;
   metacity | mutter) printf 'keys super+h' ;;
   kwin) printf 'request' ;;
   i3) printf 'none' ;;
   esac
 }
-# Where the manager's own Alt+Tab offers every window it manages, a window
-# left out of the taskbar too ("every"), or only those a taskbar lists; and
-# the window of its own taskbar whose first button is the first program's
-# (none: no taskbar of its own, or one the suite does not click).
+# How the manager's own Alt+Tab takes a window left out of the taskbar:
+# "every", it offers every window it manages, and the main window is the
+# program's entry (icewm); "splash", it offers every window but a splash
+# screen's, and the entry's window is typed so (fluxbox); "listed", it
+# offers only what a taskbar lists; "unbound", Alt+Tab is the desktop
+# session's shortcut service's, which the suite does not run (kwin). Then
+# the window of its own taskbar whose
+# first button is the first program's (none: no taskbar of its own, or one
+# the suite does not click).
 wm_switcher() {
   case $1 in
   icewm) printf 'every TaskPane' ;;
+  fluxbox) printf 'splash' ;;
+  kwin) printf 'unbound' ;;
   *) printf 'listed' ;;
   esac
 }
-# Why a separate entry's window would not do under the manager, shown with
-# two windows of another program, one listed in the taskbar and one left
-# out of it, as the program's entry and main window are: WHY_ENTRY_FAILS
-# says what still holds, empty where nothing does.
+# Why a separate entry's window would not do as it is under the manager,
+# shown with two windows of another program, one listed in the taskbar and
+# one left out of it, as the program's entry and main window are:
+# WHY_ENTRY_FAILS says what still holds, empty where nothing does.
 #   - Alt+Tab from the listed window goes to the one left out (the program
 #     would be offered twice);
 #   - with the one left out focused, a click on the listed one's taskbar
 #     button does not minimise it (a click on the active panel's entry
-#     would never minimise it).
+#     would never minimise it); asked where the manager's taskbar is
+#     clicked (PANE).
 WHY_ENTRY_FAILS='' SWITCHER='' PANE=''
 separate_entry_fails() {
   local listed skipped a b
@@ -965,7 +977,7 @@ separate_entry_fails() {
     key alt+Tab
     poll 2 b_active && WHY_ENTRY_FAILS="Alt+Tab offers a window left out of the taskbar"
     xdotool windowactivate --sync "$b" 2>/dev/null || true
-    if poll 2 b_active; then
+    if [[ -n $PANE ]] && poll 2 b_active; then
       click_pane "$PANE" || true
       if ! poll 2 a_hidden; then
         WHY_ENTRY_FAILS+="${WHY_ENTRY_FAILS:+; }its taskbar does not minimise a window that is not focused"
@@ -975,6 +987,44 @@ separate_entry_fails() {
   kill "$listed" "$skipped" 2>/dev/null || true
   wait "$listed" "$skipped" 2>/dev/null || true
   [[ -n $WHY_ENTRY_FAILS ]]
+}
+# Alt+Tab offers the program once, as a user switches between it and
+# another program after bringing the panel up from its taskbar entry: one
+# press reaches the other program's window, and one more brings the panel
+# back, active. An entry's window that the switcher offers takes the focus
+# from the panel there and hands it straight back, so the first press seems
+# to do nothing.
+check_switching() {
+  local wm=$1 name=$2 other o
+  "$PROBE" window Other listed &
+  other=$!
+  other_active() { o=$(xdotool getactivewindow 2>/dev/null) && [[ $(xdotool getwindowname "$o" 2>/dev/null) == Other ]]; }
+  if poll 5 other_active || { xdotool search --name '^Other$' windowactivate 2>/dev/null && poll 2 other_active; }; then
+    xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+    if ! poll 3 main_active; then
+      fail "$wm: $name: a click on the taskbar entry did not bring the panel up over another window"
+    else
+      key alt+Tab
+      if poll 2 other_active; then
+        key alt+Tab
+        if poll 2 main_active; then
+          pass "$wm: $name: Alt+Tab offers the program once: one press to another window and one back"
+        else
+          fail "$wm: $name: Alt+Tab from another window did not bring the panel back"
+          describe_all
+        fi
+      else
+        fail "$wm: $name: Alt+Tab from the panel did not reach another window (the program is offered twice)"
+        describe_all
+      fi
+    fi
+  else
+    fail "$wm: $name: another program's window did not become active"
+  fi
+  kill "$other" 2>/dev/null || true
+  wait "$other" 2>/dev/null || true
+  poll 2 main_active || xdotool windowactivate "${ENTRIES[0]}" 2>/dev/null || true
+  poll 2 main_active || fail "$wm: $name: not the active window once the other program ended"
 }
 # A click on the first button of the manager's own taskbar (PANE, its
 # window's name), as a user clicks a program's entry there.
@@ -1042,6 +1092,16 @@ check_desktop() {
       pass "$wm: a separate entry would not do: $WHY_ENTRY_FAILS"
     else
       fail "$wm: a separate entry would do now (Alt+Tab leaves a skipped window out, a click minimises a window not focused): the main window need not be the entry here"
+    fi
+  fi
+  # Why the entry's window is typed a splash screen there: a plain one
+  # would be offered by Alt+Tab. That the type keeps it out is the panels'
+  # own Alt+Tab check below.
+  if [[ -z $late && $SWITCHER == splash ]]; then
+    if separate_entry_fails; then
+      pass "$wm: a plain entry's window would not do: $WHY_ENTRY_FAILS"
+    else
+      fail "$wm: Alt+Tab leaves a window left out of the taskbar out now: the entry's window need not be typed a splash screen here"
     fi
   fi
   for name in "${PANELS[@]}"; do
@@ -1120,8 +1180,7 @@ check_desktop_panel() {
     # (the iconify request of a taskbar's Minimize); each time restored by
     # activating the entry, as a click on it does.
     local how
-    local routes=("$route")
-    [[ $route == taskbar ]] || routes+=(taskbar)
+    local routes=("$route" taskbar)
     [[ -n $PANE ]] && routes+=("pane $PANE")
     for how in "${routes[@]}"; do
       before=$(probe all)
@@ -1168,6 +1227,7 @@ check_desktop_panel() {
         describe_all
       fi
     done
+    [[ $SWITCHER == unbound ]] || check_switching "$wm" "$name"
   fi
 
   # Maximised and brought back as a taskbar's menu asks, where the manager
