@@ -161,7 +161,9 @@ TEST(Parser, CommentsAndLineEndingsAreBlank)
 TEST(Parser, PlacesCountLinesAsEditorsEndThemAndColumnsAsCharacters)
 {
     // Lines ended by a carriage return alone, by CR LF and by LF; columns
-    // past letters of two, three and four bytes in UTF-8.
+    // past letters of two, three and four bytes in UTF-8, of a string
+    // with an escape and of a comment on the line before, and past blanks
+    // longer than a word with tabs among them.
     const struct {
         const char* text;
         int line, column;
@@ -172,6 +174,10 @@ TEST(Parser, PlacesCountLinesAsEditorsEndThemAndColumnsAsCharacters)
         {"TForm1 Form1 {\n  Caption = \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\" Bogus ", 2, 27},
         {"TForm1 Form1 {\n  Caption = \"\xE2\x82\xAC\xF0\x9F\x92\xA1\" Bogus ", 2, 24},
         {"TForm1 Form1 { # comment ended by CR\r  Bogus ", 2, 9},
+        {"TForm1 Form1 {\n  Caption = \"\xC3\xA9\\n\xC3\xA9\" Bogus ", 2, 26},
+        {"TForm1 Form1 { # \xC3\xA9\xC3\xA9 \n  Bogus ", 2, 9},
+        {"TForm1 Form1 {\n           \t  \t         Bogus ", 2, 31},
+        {"TForm1 Form1 {\n  Left =            \t 5 Bogus", 2, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

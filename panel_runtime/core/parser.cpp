@@ -3,7 +3,9 @@
 #include "core/ascii.h"
 #include "core/failure.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace panel {
@@ -33,6 +35,17 @@ int hexDigit(char c)
     return -1;
 }
 
+// The bytes that start a blank, a line's end or a comment.
+struct BlankBytes {
+    bool starts[256] = {};
+    constexpr BlankBytes()
+    {
+        for (const char c : {' ', '\t', '\n', '\r', '#'})
+            starts[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr BlankBytes blankBytes{};
+
 class Parser {
 public:
     Parser(std::string_view text, const std::string& file, const AssetResolver& assets)
@@ -49,9 +62,10 @@ public:
         // bytes there is no text in any encoding: an invalid stream.
         const bool firstCharacterIsWide = text_.size() >= 2 && (text_[0] == '\0' || text_[1] == '\0') &&
                                           text_.substr(0, 4).find_first_not_of('\0') != std::string_view::npos;
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
             pos_ = 3;
-        else if (text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF" || firstCharacterIsWide)
+            beginLine(pos_);
+        } else if (text_.substr(0, 2) == "\xFF\xFE" || text_.substr(0, 2) == "\xFE\xFF" || firstCharacterIsWide)
             throw failures::notUtf8(here());
         if (!text_.empty() && text_.find_first_not_of('\0') == std::string_view::npos)
             fail("the file holds nothing but NUL bytes: it is no text at all");
@@ -65,45 +79,59 @@ public:
             if (atEnd())
                 fail("'}' missing for " + opened(*open.back()));
             if (peek() == '}') {
-                advance();
+                step();
                 open.pop_back();
                 continue;
             }
-            SourcePlace place = here();
-            std::string first = readPath();
+            // Where it starts: made a place, which shares the file's name,
+            // only where it is kept or told.
+            const int line = line_, column = this->column();
+            // A view of the text: the path is copied once, into what it
+            // names, when it is known whether that is a value or a child.
+            const std::string_view first = readPath();
             if (first.empty())
                 fail("expected a property, a component or the '}' of " + opened(*open.back()) + ", found " +
                      found());
-            skipBlank();
+            // The usual " = " after a property's name, or else blanks of
+            // any kind.
+            if (pos_ + 1 < text_.size() && text_[pos_] == ' ' && text_[pos_ + 1] == '=')
+                step();
+            else
+                skipBlank();
             if (peek() == '=') {
                 if (++assignments_ > maxAssignments)
-                    throw failures::tooManyValues(maxAssignments, place);
-                advance();
-                // Made in its place: an assignment is moved no more than
-                // its list's growth moves it.
-                Value value = readValue();
+                    throw failures::tooManyValues(maxAssignments, placeAt(line, column));
+                step();
                 // Room for a component's usual values at once: growing the
                 // list one doubling at a time moved each value twice.
                 std::vector<Assignment>& list = open.back()->assignments;
                 if (list.empty())
                     list.reserve(8);
+                // Made in its place, its value read into it: an assignment
+                // is moved no more than its list's growth moves it.
                 Assignment& made = list.emplace_back();
-                made.path = std::move(first);
-                made.value = std::move(value);
-                made.place = std::move(place);
+                // Appended to the empty text: std::string's cheapest copy
+                // (an assignment replaces, which takes a general path).
+                made.path.append(first);
+                keepPlace(made.place, line, column);
+                readValue(made.value);
                 continue;
             }
-            if (first.find('.') != std::string::npos)
-                fail("expected '=' after \"" + first + "\", found " + found());
+            if (first.find('.') != std::string_view::npos)
+                fail("expected '=' after \"" + std::string(first) + "\", found " + found());
             if (open.size() > maxNesting)
                 throw failures::invalidStream(
-                    place, "components nest more than " + std::to_string(maxNesting) + " levels deep");
+                    placeAt(line, column), "components nest more than " + std::to_string(maxNesting) + " levels deep");
             if (++components_ > maxComponents)
-                throw failures::tooManyComponents(maxComponents, place);
-            // Made where it stays, not moved there.
-            Node& child = open.back()->children.emplace_back();
-            child.kind = std::move(first);
-            child.place = std::move(place);
+                throw failures::tooManyComponents(maxComponents, placeAt(line, column));
+            // Made where it stays, not moved there; room for a container's
+            // usual children at once, as for values.
+            std::vector<Node>& children = open.back()->children;
+            if (children.empty())
+                children.reserve(8);
+            Node& child = children.emplace_back();
+            child.kind.append(first);
+            keepPlace(child.place, line, column);
             readNameAndBrace(child);
             open.push_back(&child);
         }
@@ -145,33 +173,57 @@ private:
         return s + " opened at " + placeText(node.place);
     }
 
-    SourcePlace here() const { return {file_, line_, column_}; }
+    SourcePlace here() const { return {file_, line_, column()}; }
+    SourcePlace placeAt(int line, int column) const { return {file_, line, column}; }
+    // Set in the place kept in the tree, with no place made on the way.
+    void keepPlace(SourcePlace& place, int line, int column) const
+    {
+        place.file = file_;
+        place.line = line;
+        place.column = column;
+    }
+    // A column is a character, as an editor counts it, not a byte of its
+    // UTF-8 form: the bytes since the line's start, less the continuation
+    // bytes among them. Only strings and comments hold any, so the rest of
+    // the text is read with no count kept.
+    int column() const { return static_cast<int>(pos_ - lineStart_ - continuationBytes_) + 1; }
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek() const { return atEnd() ? '\0' : text_[pos_]; }
-    // A line ends at a line feed, a carriage return, or the two together
-    // (counted once); a column is a character, as an editor counts it, not
-    // a byte of its UTF-8 form.
-    void advance()
+    // Moves over one byte that ends no line and is no continuation byte
+    // (a sign, a brace, a quote, a digit, an escaped character): one column.
+    // Lines end only in blanks, which skipBlank passes.
+    void step() { ++pos_; }
+    void beginLine(std::size_t at)
     {
-        const char c = text_[pos_];
-        if (c == '\r' || (c == '\n' && (pos_ == 0 || text_[pos_ - 1] != '\r'))) {
-            ++line_;
-            column_ = 1;
-        } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++column_;
-        }
-        ++pos_;
+        lineStart_ = at;
+        continuationBytes_ = 0;
+    }
+    static bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+    // What ends a run of a string's characters: its closing quote, an
+    // escape, or the end of the line (where the string is unclosed).
+    static bool endsStringRun(char c)
+    {
+        constexpr std::uint64_t ends = 1ull << '"' | 1ull << '\n' | 1ull << '\r';
+        const auto b = static_cast<unsigned char>(c);
+        return b < 64 ? (ends >> b & 1) != 0 : c == '\\';
     }
     static bool endsLine(char c) { return c == '\n' || c == '\r'; }
 
-    // Moves over `n` bytes that end no line (a comment, a run of a
-    // string's characters): the column counts their characters.
+    // Moves over `n` bytes that end no line (a comment): the column counts
+    // their characters.
     void advanceInLine(std::size_t n)
     {
+        const char* const data = text_.data();
+        std::size_t continuations = 0;
         for (std::size_t i = pos_; i < pos_ + n; ++i)
-            column_ += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+            continuations += isContinuation(data[i]);
+        continuationBytes_ += continuations;
         pos_ += n;
     }
+
+    // What skipBlank passes over: a blank, a line's end or a comment. A
+    // table, looked up for nearly every token.
+    static bool startsBlank(char c) { return blankBytes.starts[static_cast<unsigned char>(c)]; }
 
     // Blanks and comments, the most of a description's bytes, in runs. A
     // line ends at a line feed, a carriage return, or the two together.
@@ -180,65 +232,94 @@ private:
         const char* const data = text_.data();
         const std::size_t size = text_.size();
         std::size_t p = pos_;
-        for (;;) {
-            const std::size_t run = p;
-            while (p < size && (data[p] == ' ' || data[p] == '\t'))
-                ++p;
-            column_ += static_cast<int>(p - run);
-            if (p >= size)
-                break;
+        while (p < size && startsBlank(data[p])) {
             const char c = data[p];
             if (c == '\n' || c == '\r') {
                 ++p;
                 if (c == '\r' && p < size && data[p] == '\n')
                     ++p;
                 ++line_;
-                column_ = 1;
-            } else if (c == '#') {
+                beginLine(p);
+            } else if (c == '#') {  // a comment, to the end of its line
                 pos_ = p;
                 const std::size_t end = text_.find_first_of("\r\n", p);
                 advanceInLine((end == std::string_view::npos ? size : end) - p);
                 p = pos_;
             } else {
-                break;
+                p = afterBlanks(p);
             }
         }
         pos_ = p;
     }
 
-    // An identifier is ASCII: one column a byte.
-    std::string readIdent()
+    // Where the run of spaces and tabs from `p` ends. The indentation that
+    // starts each line is most of a description's blanks: its spaces are
+    // passed eight at a time.
+    std::size_t afterBlanks(std::size_t p) const
+    {
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        constexpr std::uint64_t spaces = 0x2020202020202020u;
+        static_assert(std::endian::native == std::endian::little, "the blanks are read as little-endian words");
+        for (;;) {
+            if (p + 8 <= size) {
+                std::uint64_t word;
+                std::memcpy(&word, data + p, 8);
+                const std::uint64_t other = word ^ spaces;
+                if (other == 0) {
+                    p += 8;
+                    continue;
+                }
+                // The first byte that is no space, in the text's order (the
+                // word was read least significant byte first).
+                p += static_cast<std::size_t>(std::countr_zero(other) / 8);
+            } else {
+                while (p < size && data[p] == ' ')
+                    ++p;
+            }
+            if (p < size && data[p] == '\t') {
+                ++p;
+                continue;
+            }
+            return p;
+        }
+    }
+
+    // An identifier is ASCII: one column a byte. A view of the text.
+    std::string_view readIdent()
     {
         if (!ascii::startsIdentifier(peek()))
             return {};
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
         std::size_t end = pos_ + 1;
-        while (end < text_.size() && ascii::continuesIdentifier(text_[end]))
+        while (end < size && ascii::continuesIdentifier(data[end]))
             ++end;
-        std::string s(text_.substr(pos_, end - pos_));
-        column_ += static_cast<int>(end - pos_);
+        const std::string_view s(data + pos_, end - pos_);
         pos_ = end;
         return s;
     }
 
-    // A property path: identifiers joined by dots.
-    std::string readPath()
+    // A property path: identifiers joined by dots, with nothing between
+    // them, so a view of the text.
+    std::string_view readPath()
     {
-        std::string s = readIdent();
-        while (!s.empty() && peek() == '.') {
-            advance();
-            std::string part = readIdent();
-            if (part.empty())
-                fail("expected a property's name after \"" + s + ".\", found " + found());
-            s += '.';
-            s += part;
+        const std::size_t start = pos_;
+        if (readIdent().empty())
+            return {};
+        while (peek() == '.') {
+            step();
+            if (readIdent().empty())
+                fail("expected a property's name after \"" + std::string(text_.substr(start, pos_ - start)) +
+                     "\", found " + found());
         }
-        return s;
+        return text_.substr(start, pos_ - start);
     }
 
     bool readNodeHeader(Node& node)
     {
         node.place = here();
-        node.kind = readIdent();
+        node.kind.append(readIdent());
         if (node.kind.empty())
             return false;
         readNameAndBrace(node);
@@ -251,11 +332,11 @@ private:
         if (peek() == '"')
             node.name = readString();
         else if (ascii::startsIdentifier(peek()))
-            node.name = readIdent();
+            node.name.append(readIdent());
         const bool glued = !node.name.empty() && !atEnd() && !endsLine(peek()) && peek() != ' ' && peek() != '\t';
         skipBlank();
         if (peek() == '{') {
-            advance();
+            step();
             return;
         }
         const std::string after = "\"" + node.kind + (node.name.empty() ? "" : " " + node.name) + "\"";
@@ -272,32 +353,45 @@ private:
 
     std::string readString()
     {
-        const int startLine = line_, startColumn = column_;
+        std::string s;
+        readString(s);
+        return s;
+    }
+
+    // The string at the current place, appended to `s`.
+    void readString(std::string& s)
+    {
+        const int startLine = line_, startColumn = column();
         const auto unclosed = [&](const std::string& what) {
             fail("unclosed string: the string opened at " + placeText({{}, startLine, startColumn}) + what);
         };
-        advance();  // opening quote
-        std::string s;
+        step();  // opening quote
         for (;;) {
             // The characters up to the next quote, escape or line end, in
-            // one run.
+            // one run, its continuation bytes counted on the way.
+            const char* const data = text_.data();
+            const std::size_t size = text_.size();
             std::size_t end = pos_;
-            while (end < text_.size() && text_[end] != '"' && text_[end] != '\\' && !endsLine(text_[end]))
+            std::size_t continuations = 0;
+            while (end < size && !endsStringRun(data[end])) {
+                continuations += isContinuation(data[end]);
                 ++end;
-            s.append(text_.substr(pos_, end - pos_));
-            advanceInLine(end - pos_);
+            }
+            s.append(data + pos_, end - pos_);
+            continuationBytes_ += continuations;
+            pos_ = end;
             if (atEnd() || endsLine(peek()))
                 unclosed(" has no closing '\"' before " + found());
             char c = peek();
-            advance();
+            step();
             if (c == '"')
-                return s;
+                return;
             if (atEnd())
                 unclosed(" ends in a '\\'");
             if (endsLine(peek()))
                 unclosed(" has no closing '\"' before " + found());
             c = peek();
-            advance();
+            step();
             switch (c) {
             case '"': s += '"'; break;
             case '\\': s += '\\'; break;
@@ -307,17 +401,16 @@ private:
             case 'x': {
                 const int hi = hexDigit(peek());
                 if (hi < 0) fail("expected two hexadecimal digits after \\x, found " + found());
-                advance();
+                step();
                 const int lo = hexDigit(peek());
                 if (lo < 0) fail("expected two hexadecimal digits after \\x, found " + found());
-                advance();
+                step();
                 s += static_cast<char>(hi * 16 + lo);
                 break;
             }
             default: {
                 // Back at the escaped character, where the fault is.
                 --pos_;
-                --column_;
                 throw failures::invalidStream(here(), "unknown escape " + found() +
                                                           " after '\\' in a string (known: \\\" \\\\ \\n \\r \\t \\xHH)");
             }
@@ -327,24 +420,31 @@ private:
 
     std::int64_t readInteger()
     {
-        static const std::string tooLarge = "the number lies beyond the 64-bit integers (-9223372036854775808 to "
-                                            "9223372036854775807)";
+        constexpr const char* tooLarge = "the number lies beyond the 64-bit integers (-9223372036854775808 to "
+                                         "9223372036854775807)";
         bool negative = false;
         if (peek() == '-') {
             negative = true;
-            advance();
+            step();
         }
         if (!ascii::isDigit(peek()))
             fail("expected a digit after '-', found " + found());
         // Accumulate as a negative number so that the most negative value fits.
         std::int64_t v = 0;
         constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-        while (ascii::isDigit(peek())) {
-            const int d = peek() - '0';
-            if (v < (lowest + d) / 10)
+        // v * 10 - d stays at or above `lowest` while v is above lowest / 10,
+        // and at it, for a last digit up to lowest's own.
+        constexpr std::int64_t lowestTenth = lowest / 10;
+        constexpr int lowestLastDigit = -static_cast<int>(lowest % 10);
+        // Digits are ASCII and end no line: one column a byte.
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        while (pos_ < size && ascii::isDigit(data[pos_])) {
+            const int d = data[pos_] - '0';
+            if (v < lowestTenth || (v == lowestTenth && d > lowestLastDigit))
                 fail(tooLarge);
             v = v * 10 - d;
-            advance();
+            ++pos_;
         }
         if (ascii::continuesIdentifier(peek()))
             fail("expected the end of the number, found " + found());
@@ -356,30 +456,29 @@ private:
         return v;
     }
 
-    SetValue readSet()
+    void readSet(SetValue& set)
     {
-        advance();  // [
-        SetValue set;
+        step();  // [
         skipBlank();
         if (peek() == ']') {
-            advance();
-            return set;
+            step();
+            return;
         }
         for (;;) {
             skipBlank();
-            std::string member = readIdent();
+            const std::string_view member = readIdent();
             if (member.empty())
                 fail("expected the name of a member of the set, found " + found());
-            set.members.push_back(std::move(member));
+            set.members.emplace_back(member);
             skipBlank();
             if (peek() == ',') {
-                advance();
+                step();
                 continue;
             }
             if (peek() != ']')
                 fail("expected ',' or ']' after the member \"" + set.members.back() + "\", found " + found());
-            advance();
-            return set;
+            step();
+            return;
         }
     }
 
@@ -417,7 +516,7 @@ private:
         if (peek() != '{')
             fail("expected '{' after bytes, found " + found());
         const SourcePlace start = here();
-        advance();
+        step();
         Bytes bytes;
         for (;;) {
             skipBlank();
@@ -425,7 +524,7 @@ private:
                 fail("'}' missing for the bytes opened at " + placeText(start));
             const char c = peek();
             if (c == '}') {
-                advance();
+                step();
                 return bytes;
             }
             if (c == '"') {
@@ -461,36 +560,58 @@ private:
             const int hi = hexDigit(c);
             if (hi < 0)
                 fail(std::string(byteBlockItems) + ", found " + found());
-            advance();
+            step();
             const int lo = hexDigit(peek());
             if (lo < 0)
                 fail("expected the second hexadecimal digit of a byte, found " + found());
-            advance();
+            step();
             bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         }
     }
 
-    Value readValue()
+    // The value at the current place, into `value`, which holds none yet.
+    // Most values are numbers and strings, read here; the rest, and blanks
+    // other than the one space before a value, out of line, so that the
+    // usual value costs a call that saves few registers.
+    void readValue(Value& value)
     {
-        while (peek() == ' ' || peek() == '\t')
-            advance();
+        // The one space that usually follows the '='.
+        if (peek() == ' ')
+            step();
+        if (startsBlank(peek()))
+            skipBlankBeforeValue();
+        const char c = peek();
+        if (c == '-' || ascii::isDigit(c)) {
+            value = readInteger();
+            return;
+        }
+        if (c == '"')
+            return readString(value.emplace<std::string>());
+        readOtherValue(value, c);
+    }
+
+    [[gnu::noinline]] void skipBlankBeforeValue()
+    {
+        pos_ = afterBlanks(pos_);
         // A character written as #63 reads as a comment here, and the next
         // line as this value: said at the '#', where the author wrote it.
         if (peek() == '#' && ascii::isDigit(pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0'))
             fail(characterCodeHint());
+        // The value on a line of its own.
         skipBlank();
-        const char c = peek();
-        if (c == '"')
-            return readString();
+    }
+
+    [[gnu::noinline]] void readOtherValue(Value& value, char c)
+    {
         if (c == '[')
-            return readSet();
-        if (c == '-' || ascii::isDigit(c))
-            return readInteger();
+            return readSet(value.emplace<SetValue>());
         if (ascii::startsIdentifier(c)) {
-            std::string id = readIdent();
+            const std::string_view id = readIdent();
             if (id == "bytes")
-                return readBytes();
-            return Identifier{std::move(id)};
+                value.emplace<Bytes>(readBytes());
+            else
+                value.emplace<Identifier>().name.append(id);
+            return;
         }
         if (c == '$')
             fail(hexadecimalHint());
@@ -540,7 +661,8 @@ private:
     std::size_t assignments_ = 0;
     Bytes asset_;                 // the last one read
     int line_ = 1;
-    int column_ = 1;
+    std::size_t lineStart_ = 0;          // where the current line starts
+    std::size_t continuationBytes_ = 0;  // in it, before the current place
 };
 
 }  // namespace
