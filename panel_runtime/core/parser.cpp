@@ -102,14 +102,9 @@ public:
                 if (++assignments_ > maxAssignments)
                     throw failures::tooManyValues(maxAssignments, placeAt(line, column));
                 step();
-                // Room for a component's usual values at once: growing the
-                // list one doubling at a time moved each value twice.
-                std::vector<Assignment>& list = open.back()->assignments;
-                if (list.empty())
-                    list.reserve(8);
                 // Made in its place, its value read into it: an assignment
                 // is moved no more than its list's growth moves it.
-                Assignment& made = list.emplace_back();
+                Assignment& made = addTo(open.back()->assignments);
                 // Appended to the empty text: std::string's cheapest copy
                 // (an assignment replaces, which takes a general path).
                 made.path.append(first);
@@ -124,12 +119,8 @@ public:
                     placeAt(line, column), "components nest more than " + std::to_string(maxNesting) + " levels deep");
             if (++components_ > maxComponents)
                 throw failures::tooManyComponents(maxComponents, placeAt(line, column));
-            // Made where it stays, not moved there; room for a container's
-            // usual children at once, as for values.
-            std::vector<Node>& children = open.back()->children;
-            if (children.empty())
-                children.reserve(8);
-            Node& child = children.emplace_back();
+            // Made where it stays, not moved there.
+            Node& child = addTo(open.back()->children);
             child.kind.append(first);
             keepPlace(child.place, line, column);
             readNameAndBrace(child);
@@ -142,6 +133,17 @@ public:
     }
 
 private:
+    // A new last item of a component's values or children, made in the
+    // list. The list starts with room for a component's usual count at
+    // once: growing it one doubling at a time moved each item twice.
+    template <typename Item>
+    static Item& addTo(std::vector<Item>& list)
+    {
+        if (list.empty())
+            list.reserve(8);
+        return list.emplace_back();
+    }
+
     [[noreturn]] void fail(std::string reason) { throw failures::invalidStream(here(), std::move(reason)); }
 
     // What stands at the current place, as a reason names it: the whole
