@@ -325,6 +325,14 @@ x_wm_start() {
   x_wm_command "$wm" || die "No such window manager here: $wm (one of ${X_WINDOW_MANAGERS[*]})."
   mkdir -p "$X_TMP/home" "$X_TMP/config" "$X_TMP/cache"
   local env=(HOME="$X_TMP/home" XDG_CONFIG_HOME="$X_TMP/config" XDG_CACHE_HOME="$X_TMP/cache")
+  # Fluxbox's own style sets a wallpaper through fbsetbg, which finds no
+  # program to set it with on a minimal system and says so in a window of
+  # its own, one that takes the focus some moments after the start: no
+  # wallpaper, by the style overlay Fluxbox reads from its home folder.
+  if [[ $wm == fluxbox ]]; then
+    mkdir -p "$X_TMP/home/.fluxbox"
+    printf 'background: none\n' >"$X_TMP/home/.fluxbox/overlay"
+  fi
   if ((X_WM_BUS)); then
     # A bus of its own, stopped with it; its address goes to the window
     # manager only.
