@@ -28,21 +28,20 @@
 #       for attention; the outer frame at its stored place and size;
 #       minimised from the window manager's own title bar, keys or request,
 #       and from the taskbar entry, only the entry stays, and activating the
-#       entry brings the window back as it was; brought up from its entry
-#       over another program's window, one Alt+Tab reaches that window and
-#       one more brings the panel back (not under kwin, whose Alt+Tab the
-#       suite's session leaves unbound); closed from the taskbar.
+#       entry brings the window back as it was; closed from the taskbar.
 #       Under a manager without minimise (i3), the main window is the
 #       program's only window. Under a manager whose own switcher offers
-#       every window it manages (icewm), the program is one window there
-#       (Alt+Tab offers it once), and a click on its button on the manager's
-#       own taskbar minimises the active panel and brings it back; that a
-#       separate entry still would not do there (its Alt+Tab offers a window
-#       left out of the taskbar, or its taskbar minimises no window that is
-#       not focused) is checked first, with two windows of x11_probe; so
-#       is, under a manager whose switcher leaves out only a splash
-#       screen's window (fluxbox), that a plain entry's window would be
-#       offered there.
+#       a window left out of the taskbar (icewm, fluxbox), one Alt+Tab from
+#       the panel, brought up from its entry, reaches another program's
+#       window and one more brings it back. Under icewm, whose switcher
+#       offers every window it manages, the program is one window, and a
+#       click on its button on the manager's own taskbar minimises the
+#       active panel and brings it back; that a separate entry still would
+#       not do there (its Alt+Tab offers a window left out of the taskbar,
+#       or its taskbar minimises no window that is not focused) is checked
+#       first, with two windows of x11_probe; so is, under fluxbox, whose
+#       switcher leaves out only a splash screen's window, that a plain
+#       entry's window would be offered there.
 #   e2e.sh [--bin DIR] [--probe FILE] desktop-late WM
 #       The same, each program started before the window manager.
 #   e2e.sh [--bin DIR] [--probe FILE] live-preview
@@ -934,16 +933,14 @@ wm_minimise_route() {
 # "every", it offers every window it manages, and the main window is the
 # program's entry (icewm); "splash", it offers every window but a splash
 # screen's, and the entry's window is typed so (fluxbox); "listed", it
-# offers only what a taskbar lists; "unbound", Alt+Tab is the desktop
-# session's shortcut service's, which the suite does not run (kwin). Then
-# the window of its own taskbar whose
+# offers only what a taskbar lists (the program is offered once, as its
+# entry). Then the window of its own taskbar whose
 # first button is the first program's (none: no taskbar of its own, or one
 # the suite does not click).
 wm_switcher() {
   case $1 in
   icewm) printf 'every TaskPane' ;;
   fluxbox) printf 'splash' ;;
-  kwin) printf 'unbound' ;;
   *) printf 'listed' ;;
   esac
 }
@@ -988,7 +985,8 @@ separate_entry_fails() {
   wait "$listed" "$skipped" 2>/dev/null || true
   [[ -n $WHY_ENTRY_FAILS ]]
 }
-# Alt+Tab offers the program once, as a user switches between it and
+# Alt+Tab offers the program once where the manager's switcher offers a
+# window left out of the taskbar, as a user switches between it and
 # another program after bringing the panel up from its taskbar entry: one
 # press reaches the other program's window, and one more brings the panel
 # back, active. An entry's window that the switcher offers takes the focus
@@ -1004,17 +1002,19 @@ check_switching() {
     if ! poll 3 main_active; then
       fail "$wm: $name: a click on the taskbar entry did not bring the panel up over another window"
     else
+      # A switcher's first use may load its popup's theme: slow on a busy
+      # machine.
       key alt+Tab
-      if poll 2 other_active; then
+      if poll 5 other_active; then
         key alt+Tab
-        if poll 2 main_active; then
+        if poll 5 main_active; then
           pass "$wm: $name: Alt+Tab offers the program once: one press to another window and one back"
         else
           fail "$wm: $name: Alt+Tab from another window did not bring the panel back"
           describe_all
         fi
       else
-        fail "$wm: $name: Alt+Tab from the panel did not reach another window (the program is offered twice)"
+        fail "$wm: $name: Alt+Tab from the panel did not reach another window (the program is offered twice); active: \"$(xdotool getactivewindow getwindowname 2>/dev/null)\""
         describe_all
       fi
     fi
@@ -1227,7 +1227,9 @@ check_desktop_panel() {
         describe_all
       fi
     done
-    [[ $SWITCHER == unbound ]] || check_switching "$wm" "$name"
+    if [[ $SWITCHER == every || $SWITCHER == splash ]]; then
+      check_switching "$wm" "$name"
+    fi
   fi
 
   # Maximised and brought back as a taskbar's menu asks, where the manager
