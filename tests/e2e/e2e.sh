@@ -934,9 +934,9 @@ wm_minimise_route() {
 # program's entry (icewm); "splash", it offers every window but a splash
 # screen's, and the entry's window is typed so (fluxbox); "listed", it
 # offers only what a taskbar lists (the program is offered once, as its
-# entry). Then the window of its own taskbar whose
-# first button is the first program's (none: no taskbar of its own, or one
-# the suite does not click).
+# entry). Then the window of its own taskbar whose first button is the
+# first program's (none: no taskbar of its own, or one the suite does not
+# click).
 wm_switcher() {
   case $1 in
   icewm) printf 'every TaskPane' ;;
