@@ -216,6 +216,11 @@ describe() {
 describe_all() {
   local w
   for w in "${WINDOWS[@]}"; do note "$w: $(describe "$w")"; done
+  # Who has the keyboard, as the X server says, beside the manager's word
+  # on the active window: a key the manager did not act on is told apart
+  # from one that went to the wrong window.
+  note "input focus: $(xdotool getwindowfocus -f 2>/dev/null | xargs printf '0x%x' 2>/dev/null);" \
+    "$(xprop -root -notype _NET_ACTIVE_WINDOW 2>/dev/null)"
 }
 
 # The main window: the largest viewable window of the program, once the
@@ -289,6 +294,8 @@ expect_exit() {
   local what=$1 code ms
   if ! poll 5 program_ended; then
     fail "$what: the program is still running 5 s later"
+    scan
+    describe_all
     stop_process "$tracer"
     tracer=''
     return
