@@ -170,11 +170,9 @@ void X11Desktop::announceMainWindow(QWidget& mainWindow, const Form& form, Start
     if (holdsSize(windowStyleOf(form)))
         mainWindow.setFixedSize(openingOf(form, {}).client.size());
     ShowEvent announce{ShowEventKind::Announce, startAs};
-    const ManagerFacts facts = readManager();
-    announce.managerAnswersFrames = facts.answersFrames;
-    announce.managerHasTaskbar = !facts.running || facts.skipsTaskbar;
-    managerOffersEveryWindow_ = facts.offersEveryWindow;
-    entryIsSplash_ = facts.switcherSkipsSplash;
+    manager_ = readManager();
+    announce.managerAnswersFrames = manager_.answersFrames;
+    announce.managerHasTaskbar = !manager_.running || manager_.skipsTaskbar;
     take(announce);
 }
 
@@ -333,7 +331,7 @@ void X11Desktop::prepareApplicationWindow()
     // Out of the manager's window switcher, where only its type keeps it
     // out; the manager then takes it out of the taskbar too, and it is
     // asked back in as that shows (nativeEventFilter).
-    if (entryIsSplash_) {
+    if (manager_.switcherSkipsSplash) {
         const xcb_atom_t splash = atoms_[NetWmWindowTypeSplash];
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window(app), atoms_[NetWmWindowType], XCB_ATOM_ATOM,
                             32, 1, &splash);
@@ -657,7 +655,7 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
             take({ShowEventKind::MainMapped});
             // Once the main window shows, it takes the entry over where a
             // separate entry would be offered twice.
-            if (managerOffersEveryWindow_ && !show_.mainIsEntry())
+            if (manager_.offersEveryWindow && !show_.mainIsEntry())
                 take({ShowEventKind::EntryUnwanted});
         }
         break;

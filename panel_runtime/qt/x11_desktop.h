@@ -185,11 +185,8 @@ private:
     // FocusIn and FocusOut, in the server's order, which Qt's own idea of
     // the active window may lag behind).
     bool mainFocused_ = false;
-    // The manager that ran as the main window was announced offers every
-    // window it manages (ManagerFacts).
-    bool managerOffersEveryWindow_ = false;
-    // The entry's window is typed a splash screen (ManagerFacts).
-    bool entryIsSplash_ = false;
+    // What the manager that ran as the main window was announced does.
+    ManagerFacts manager_;
     // The entry's window was left out of the taskbar, as its _NET_WM_STATE
     // last said.
     bool entrySkipped_ = false;

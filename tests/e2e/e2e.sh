@@ -1091,24 +1091,18 @@ check_desktop() {
   [[ $route == none ]] && FRAMED=0
   [[ -n $late ]] || X_WINDOW_MANAGER=$wm start_session
   read -r SWITCHER PANE <<<"$(wm_switcher "$wm")"
-  # Why the program is one window there: a separate entry's window would
-  # not do. Where none of the reasons holds any more, the program need not
-  # give its entry to the main window there.
-  if [[ -z $late && $SWITCHER == every ]]; then
+  # Why the runtime has a rule for the manager's switcher there: a plain
+  # separate entry's window would not do. Where none of the reasons holds
+  # any more, the rule is no longer needed: the main window need not be the
+  # entry (every), the entry's window need not be a splash screen (splash).
+  # That the rule works is the panels' own Alt+Tab check below.
+  if [[ -z $late && ($SWITCHER == every || $SWITCHER == splash) ]]; then
+    local rule="the main window need not be the entry here"
+    [[ $SWITCHER == splash ]] && rule="the entry's window need not be typed a splash screen here"
     if separate_entry_fails; then
-      pass "$wm: a separate entry would not do: $WHY_ENTRY_FAILS"
+      pass "$wm: a plain separate entry would not do: $WHY_ENTRY_FAILS"
     else
-      fail "$wm: a separate entry would do now (Alt+Tab leaves a skipped window out, a click minimises a window not focused): the main window need not be the entry here"
-    fi
-  fi
-  # Why the entry's window is typed a splash screen there: a plain one
-  # would be offered by Alt+Tab. That the type keeps it out is the panels'
-  # own Alt+Tab check below.
-  if [[ -z $late && $SWITCHER == splash ]]; then
-    if separate_entry_fails; then
-      pass "$wm: a plain entry's window would not do: $WHY_ENTRY_FAILS"
-    else
-      fail "$wm: Alt+Tab leaves a window left out of the taskbar out now: the entry's window need not be typed a splash screen here"
+      fail "$wm: a plain separate entry would do now (Alt+Tab leaves a skipped window out${PANE:+, a click minimises a window not focused}): $rule"
     fi
   fi
   for name in "${PANELS[@]}"; do

@@ -83,12 +83,9 @@ find_window() {
 # The window's client area and the window with its frame, as shown now.
 grab_client() { import -display "$DISPLAY" -window "$WIN" "$1" 2>/dev/null; }
 grab_framed() {
-  local x y l r t b geometry
-  geometry=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-  read -r x y w h <<<"$geometry"
-  IFS=', ' read -r l r t b <<<"$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-  import -display "$DISPLAY" -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$1"
+  local x y w h
+  read -r x y w h <<<"$(read_standing)"
+  import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
 }
 # The outer frame's place and size on the screen: "X Y W H" in device pixels.
 read_standing() {
